@@ -1,0 +1,24 @@
+// The front ends: the console command loop (the program's entry), the XBoard protocol loop and the
+// benchmark.
+#pragma once
+
+// Plays at the "oxel> " prompt until "bye", the end of input, or the end of an XBoard session that the
+// word "xboard" started. Returning ends the program with exit status 0.
+void console_loop();
+
+// Serves a GUI over the XBoard protocol until "quit" or the end of input.
+void xboard_loop();
+
+// Searches the benchmark position three times to depth 5 and reports nodes, best time and speed.
+// The benchmark position stays on the board.
+void run_benchmark();
+
+// Reads a number the way sscanf(line, "<word> %d") would: `word` must open the line, then blanks and
+// a decimal number follow. A number beyond the long long range is clamped to it.
+bool scan_command_number(const char *line, const char *word, long long *value);
+
+// The first white-space-delimited word of `line` (at most 255 characters), or false when there is none.
+bool first_word(const char *line, char word[256]);
+
+// Clamps a long long into the int range.
+int clamp_to_int(long long v);

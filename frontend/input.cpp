@@ -1,0 +1,123 @@
+#include "frontend/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int BUFFER_SIZE = 4096;
+char buffer[BUFFER_SIZE];
+int buffer_pos, buffer_len;
+bool at_end;
+
+const char *memory_data;  // the memory source, when one is set
+size_t memory_left;
+
+// Reads more bytes behind those still unread; false when there are none (end of input).
+bool fill() {
+    if (at_end) return false;
+    if (buffer_pos > 0) {
+        std::memmove(buffer, buffer + buffer_pos, size_t(buffer_len - buffer_pos));
+        buffer_len -= buffer_pos;
+        buffer_pos = 0;
+    }
+    size_t room = size_t(BUFFER_SIZE - buffer_len);
+    if (memory_data) {
+        size_t n = memory_left < room ? memory_left : room;
+        std::memcpy(buffer + buffer_len, memory_data, n);
+        memory_data += n;
+        memory_left -= n;
+        buffer_len += int(n);
+        if (n == 0) at_end = true;
+        return n > 0;
+    }
+    for (;;) {
+        ssize_t n = read(0, buffer + buffer_len, room);
+        if (n > 0) {
+            buffer_len += int(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        at_end = true;
+        return false;
+    }
+}
+
+// The byte `ahead` places after the next one, or -1 when the input ends before it.
+int peek(int ahead = 0) {
+    while (buffer_pos + ahead >= buffer_len)
+        if (!fill()) return -1;
+    return (unsigned char)buffer[buffer_pos + ahead];
+}
+
+int get() {
+    int c = peek();
+    if (c >= 0) ++buffer_pos;
+    return c;
+}
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+void skip_space() {
+    while (is_space(peek())) ++buffer_pos;
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool input_read_word(char *word, int capacity) {
+    skip_space();
+    if (peek() < 0) return false;
+    int n = 0;
+    while (n < capacity - 1 && peek() >= 0 && !is_space(peek())) word[n++] = char(get());
+    word[n] = '\0';
+    return true;
+}
+
+bool input_read_int(int *value) {
+    skip_space();
+    int sign_length = (peek() == '-' || peek() == '+') ? 1 : 0;
+    if (!is_digit(peek(sign_length))) return false;
+    bool negative = peek() == '-';
+    buffer_pos += sign_length;
+    long long v = 0;
+    while (is_digit(peek())) {
+        v = v * 10 + (get() - '0');
+        if (v > LLONG_MAX / 20) v = LLONG_MAX / 20;  // far beyond the int range; keep reading the digits
+    }
+    if (negative) v = -v;
+    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    return true;
+}
+
+bool input_read_line(char *line, int capacity) {
+    if (peek() < 0) return false;
+    int n = 0;
+    while (n < capacity - 1) {
+        int c = get();
+        if (c < 0) break;
+        line[n++] = char(c);
+        if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return true;
+}
+
+bool input_pending() {
+    if (buffer_pos < buffer_len || memory_data) return true;
+    if (at_end) return true;
+    struct pollfd fd = {0, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0;
+}
+
+void input_use_memory(const char *data, size_t size) {
+    memory_data = data;
+    memory_left = data ? size : 0;
+    buffer_pos = buffer_len = 0;
+    at_end = false;
+}

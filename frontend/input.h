@@ -1,0 +1,26 @@
+// Reading commands from standard input through the engine's own buffer, so that words, numbers and
+// lines of any length are read safely and the end of input is seen wherever it comes.
+#pragma once
+
+#include <cstddef>
+
+// Reads one word: skips white space (newlines included), then takes characters up to the next white
+// space, at most capacity - 1 of them; the rest of a longer word is the next word. Returns false at
+// the end of input.
+bool input_read_word(char *word, int capacity);
+
+// Reads a decimal number as "%d" does: skips white space, then an optional sign and digits. Returns
+// false, leaving the text after the white space unread, when no number stands there. A number beyond
+// the int range is clamped to it.
+bool input_read_int(int *value);
+
+// Reads one line as fgets does: up to and including its newline, at most capacity - 1 characters,
+// the rest of a longer line being the next line. Returns false at the end of input.
+bool input_read_line(char *line, int capacity);
+
+// True when a byte can be read at once, without waiting.
+bool input_pending();
+
+// Reads from `data` instead of standard input (for tests and fuzzing); nullptr goes back to standard
+// input. Either way the buffer starts empty.
+void input_use_memory(const char *data, size_t size);

@@ -1,0 +1,6 @@
+#include "frontend/frontend.h"
+
+int main() {
+    console_loop();
+    return 0;
+}

@@ -1,0 +1,20 @@
+// Making and unmaking moves on the global position, and the game record kept through them.
+#pragma once
+
+#include "position/types.h"
+
+// Makes `move` (taken from a list generated at the current position) and returns 1, or returns 0 and
+// changes nothing when the move would leave the mover's king attacked or a castling's conditions fail.
+int do_move(Move move);
+
+// Takes back the move recorded in undo_stack[search_ply - 1]; search_ply must be at least 1.
+void undo_move();
+
+// The game record. After do_move has made a move at the root, record_played_move keeps it in the game
+// and brings search_ply back to 0; retract_last_move takes the last recorded move back (the caller
+// checks that there is one and generates the moves afterwards).
+void record_played_move();
+void retract_last_move();
+
+// True when the game record has no room for another move: the front ends then refuse to play one.
+bool game_record_full();

@@ -1,0 +1,35 @@
+// The one position the engine works on, the move lists of all plies, the undo stack and the game
+// record. Everything here is global and changed in place by making and unmaking moves.
+#pragma once
+
+#include "position/types.h"
+
+extern int board_color[64];  // WHITE, BLACK or EMPTY
+extern int board_piece[64];  // PAWN..KING or EMPTY; a square is empty exactly when both are EMPTY
+extern int side_to_move;
+extern int side_waiting;  // always side_to_move ^ 1
+extern int castle_rights;
+extern int ep_square;  // the square a double push just passed over, or NO_SQUARE
+extern int halfmove_clock;
+extern int search_ply;  // moves made and not yet unmade since the root
+
+extern const int initial_piece[64];
+extern const int initial_color[64];
+extern const char piece_letters[];  // "PNBRQK", by piece code
+
+// The move lists of all plies, one after another: ply p's list is move_stack[ply_start[p]] up to,
+// not including, move_stack[ply_end[p]].
+extern ScoredMove move_stack[MOVE_STACK_CAPACITY];
+extern int ply_start[PLY_LIMIT];
+extern int ply_end[PLY_LIMIT];
+extern UndoRecord undo_stack[PLY_LIMIT];
+
+// The moves played in the game since the record was last emptied, oldest first.
+extern UndoRecord game_record[GAME_RECORD_CAPACITY];
+extern int game_length;
+
+extern int history_score[64][64];  // by from square and to square
+
+// Sets up the starting position and empties the game record; the hashing build also empties the
+// transposition table and computes the key. Callers generate the moves afterwards.
+void reset_position();

@@ -1,0 +1,94 @@
+// Shared types and constants of the engine: squares, colours, pieces, move flags, the packed move,
+// the records that make and unmake moves, and the capacities of the fixed tables.
+#pragma once
+
+#include <cstdint>
+
+// The build switch: OXEL_TT is 1 for the hashing build (oxel_tt: position keys and a transposition
+// table) and 0 for the plain build (oxel). CMake sets it; every `#if OXEL_TT` marks a place where the
+// two programs truly differ.
+#ifndef OXEL_TT
+#define OXEL_TT 0
+#endif
+
+// Squares run 0..63 row by row from the top left as White sees the board: 0 = a8, 7 = h8, 56 = a1,
+// 63 = h1. file = square & 7 (0 is the a-file), row = square >> 3 (0 is the eighth rank).
+constexpr int NO_SQUARE = -1;
+
+constexpr int WHITE = 0;
+constexpr int BLACK = 1;
+
+constexpr int PAWN = 0;
+constexpr int KNIGHT = 1;
+constexpr int BISHOP = 2;
+constexpr int ROOK = 3;
+constexpr int QUEEN = 4;
+constexpr int KING = 5;
+constexpr int EMPTY = 6;  // an empty square in both board arrays; "neither side" for engine_side
+
+constexpr int CASTLE_WHITE_SHORT = 1;
+constexpr int CASTLE_WHITE_LONG = 2;
+constexpr int CASTLE_BLACK_SHORT = 4;
+constexpr int CASTLE_BLACK_LONG = 8;
+
+constexpr int MOVE_CAPTURE = 1;
+constexpr int MOVE_CASTLE = 2;
+constexpr int MOVE_EN_PASSANT = 4;
+constexpr int MOVE_DOUBLE_PUSH = 8;
+constexpr int MOVE_PAWN = 16;
+constexpr int MOVE_PROMOTION = 32;
+
+// A move: four bytes, from_square lowest and flags highest, copied and compared as one 32-bit word
+// (see move_word). The word 0 stands for "no move"; no generator produces it.
+struct Move {
+    uint8_t from_square;
+    uint8_t to_square;
+    uint8_t promotion_piece;  // KNIGHT..QUEEN on a promotion, 0 otherwise
+    uint8_t flags;
+};
+static_assert(sizeof(Move) == 4, "a move is one 32-bit word");
+
+inline uint32_t move_word(Move m) {
+    return uint32_t(m.from_square) | uint32_t(m.to_square) << 8 | uint32_t(m.promotion_piece) << 16 |
+           uint32_t(m.flags) << 24;
+}
+inline Move word_move(uint32_t w) {
+    return Move{uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
+}
+inline bool operator==(Move a, Move b) { return move_word(a) == move_word(b); }
+inline bool operator!=(Move a, Move b) { return move_word(a) != move_word(b); }
+
+struct ScoredMove {
+    Move move;
+    int32_t order_score;  // set when the move is listed, raised by the search's move ordering
+};
+
+// What do_move saves so that undo_move can restore the position.
+struct UndoRecord {
+    Move move;
+    int32_t captured_piece;  // what stood on to_square, or EMPTY (always EMPTY for castling, en passant)
+    int32_t prior_castle_rights;
+    int32_t prior_ep_square;
+    int32_t prior_halfmove_clock;
+#if OXEL_TT
+    uint64_t prior_position_key;
+#endif
+};
+
+// No node of a search lies more than PLY_LIMIT - 1 plies from its root.
+constexpr int PLY_LIMIT = 32;
+
+// Room for the longest move list of any position the engine can hold. With at most 16 men a side
+// (the position set-up refuses more), one side has at most 15 pieces besides its king, none with more
+// than a queen's 27 moves, plus the king's 8 steps and 2 castlings: 415 pseudo-legal moves. The
+// largest list of a position reachable from the starting position is far smaller (legal moves top out
+// at 218); 512 is a round bound above either.
+constexpr int MAX_PLY_MOVES = 512;
+constexpr int MOVE_STACK_CAPACITY = PLY_LIMIT * MAX_PLY_MOVES;
+
+// Room for the moves of any game a GUI can play: more than a game in which neither side ever lets the
+// fifty-move rule end it. A move beyond it is refused with a message.
+constexpr int GAME_RECORD_CAPACITY = 16384;
+
+// Score bounds: a mated side scores search_ply - MATE_SCORE; the root window is -MATE_SCORE..MATE_SCORE.
+constexpr int MATE_SCORE = 10000;

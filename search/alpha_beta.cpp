@@ -1,0 +1,76 @@
+#include "position/attack.h"
+#include "eval/evaluate.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/table_use.h"
+
+namespace {
+constexpr int FIFTY_MOVE_PLIES = 100;
+}
+
+int alpha_beta(int alpha, int beta, int depth) {
+    const int incoming_alpha = alpha;
+    uint16_t hash_move = NO_HASH_MOVE, best_move = NO_HASH_MOVE;
+
+    // 1. Leaves go to the capture search, which counts them.
+    if (depth == 0) return capture_search(alpha, beta);
+    count_node();
+    pv_length[search_ply] = search_ply;
+
+#if OXEL_TT
+    // 2. A stored result deep enough ends the node, except at the root, which must always leave a move
+    //    to play; otherwise the stored move is tried first.
+    if (const TtEntry *entry = tt_probe(position_key)) {
+        if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta)) return entry->score;
+        hash_move = entry->move;
+    }
+#endif
+
+    // 3. No node lies deeper than the ply limit.
+    if (search_ply >= MAX_SEARCH_PLY) return evaluate_position();
+
+    // 4. Check extension: a side in check is searched one ply deeper.
+    const int in_check = side_in_check(side_to_move);
+    if (in_check) ++depth;
+
+    // 5. The moves, best first; illegal ones are refused by do_move and skipped.
+    generate_moves();
+    if (pv_follow) boost_pv_move();
+    int legal_moves = 0;
+    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
+        select_next_move(i, hash_move);
+        const Move move = move_stack[i].move;
+        if (!do_move(move)) continue;
+        ++legal_moves;
+        const int x = -alpha_beta(-beta, -alpha, depth - 1);
+        undo_move();
+        if (x <= alpha) continue;
+
+        // 6. A move that raises alpha earns history, the one that cuts off included.
+        history_score[move.from_square][move.to_square] += depth;
+        best_move = hash_move_of(move);
+        if (x >= beta) {
+            // The root writes its line even when it cuts off (on a stored mate score), so that the
+            // move is there to be played.
+            if (search_ply == 0) update_pv(move);
+            return beta_cutoff(x, beta, best_move, depth);
+        }
+        alpha = x;
+        update_pv(move);
+    }
+
+    // 7. Mate, stalemate and the fifty-move rule.
+    const int result = legal_moves ? alpha : in_check ? search_ply - MATE_SCORE : 0;
+#if OXEL_TT
+    const bool fifty_move_draw = halfmove_clock >= FIFTY_MOVE_PLIES;  // replaces mate and stalemate too
+#else
+    const bool fifty_move_draw = legal_moves && halfmove_clock >= FIFTY_MOVE_PLIES;
+#endif
+    if (fifty_move_draw) return 0;
+    store_result(result, incoming_alpha, beta, best_move, depth);
+    return result;
+}

@@ -1,0 +1,48 @@
+#include "eval/evaluate.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/table_use.h"
+
+// The side to move stands on its static score or tries a capture. There is no mate, stalemate or
+// fifty-move rule here: a side in check may still stand pat.
+int capture_search(int alpha, int beta) {
+    const int incoming_alpha = alpha;
+    uint16_t hash_move = NO_HASH_MOVE, best_move = NO_HASH_MOVE;
+#if OXEL_TT
+    const TtEntry *entry = tt_probe(position_key);  // probed before the node is counted
+#endif
+    count_node();
+    pv_length[search_ply] = search_ply;
+#if OXEL_TT
+    if (entry) {
+        if (entry_settles(*entry, alpha, beta)) return entry->score;  // any stored depth serves here
+        hash_move = entry->move;
+    }
+#endif
+    if (search_ply >= MAX_SEARCH_PLY) return evaluate_position();
+
+    const int stand_pat = evaluate_position();
+    if (stand_pat >= beta) return beta_cutoff(stand_pat, beta, NO_HASH_MOVE, 0);
+    if (stand_pat > alpha) alpha = stand_pat;
+
+    generate_captures();
+    if (pv_follow) boost_pv_move();
+    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
+        select_next_move(i, hash_move);
+        const Move move = move_stack[i].move;
+        if (!do_move(move)) continue;
+        const int x = -capture_search(-beta, -alpha);
+        undo_move();
+        if (x <= alpha) continue;
+        best_move = hash_move_of(move);
+        if (x >= beta) return beta_cutoff(x, beta, best_move, 0);
+        alpha = x;
+        update_pv(move);
+    }
+    store_result(alpha, incoming_alpha, beta, best_move, 0);
+    return alpha;
+}

@@ -1,0 +1,45 @@
+#include "search/ordering.h"
+
+#include "position/position.h"
+
+Move pv_moves[PLY_LIMIT][PLY_LIMIT];
+int pv_length[PLY_LIMIT];
+int pv_follow;
+
+void boost_pv_move() {
+    pv_follow = 0;
+    const uint32_t target = move_word(pv_moves[0][search_ply]);
+    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
+        if (move_word(move_stack[i].move) == target) {
+            move_stack[i].order_score += PV_BOOST;
+            pv_follow = 1;
+            return;
+        }
+    }
+}
+
+void select_next_move(int index, [[maybe_unused]] uint16_t hash_move) {
+    int best = index, best_score = -1;
+    for (int i = index; i < ply_end[search_ply]; ++i) {
+#if OXEL_TT
+        if (hash_move_of(move_stack[i].move) == hash_move) {
+            best = i;
+            break;
+        }
+#endif
+        if (move_stack[i].order_score > best_score) {
+            best_score = move_stack[i].order_score;
+            best = i;
+        }
+    }
+    ScoredMove chosen = move_stack[best];
+    move_stack[best] = move_stack[index];
+    move_stack[index] = chosen;
+}
+
+void update_pv(Move m) {
+    const int p = search_ply;
+    pv_moves[p][p] = m;
+    for (int j = p + 1; j < pv_length[p + 1]; ++j) pv_moves[p][j] = pv_moves[p + 1][j];
+    pv_length[p] = pv_length[p + 1];
+}

@@ -1,0 +1,26 @@
+// Move ordering: the principal-variation table, the boost of the previous line's move, and the lazy
+// pick of the next move to try.
+#pragma once
+
+#include <cstdint>
+
+#include "position/types.h"
+
+constexpr int PV_BOOST = 10000000;
+constexpr uint16_t NO_HASH_MOVE = 65535;  // a hash move is from_square * 256 + to_square
+
+extern Move pv_moves[PLY_LIMIT][PLY_LIMIT];  // row p: the best line found by the last node at ply p
+extern int pv_length[PLY_LIMIT];             // one past the last move of row p
+extern int pv_follow;  // 1 while the search still walks down the previous iteration's line
+
+inline uint16_t hash_move_of(Move m) { return uint16_t(m.from_square << 8 | m.to_square); }
+
+// Raises the previous line's move at this ply, if the list has it; else stops following the line.
+void boost_pv_move();
+
+// Brings the move to try next into position `index` of the current ply's list: the hash move (hashing
+// build), else the highest score, the earlier entry among equals.
+void select_next_move(int index, uint16_t hash_move = NO_HASH_MOVE);
+
+// Makes m, followed by the line of the child just searched, the line of this ply.
+void update_pv(Move m);

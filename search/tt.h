@@ -1,0 +1,42 @@
+// The transposition table of the hashing build: one slot per index, indexed by the low 18 bits of the
+// position key, remembering the score, bound, depth and best move of searched positions.
+#pragma once
+
+#include <cstdint>
+
+#include "position/types.h"
+
+#if OXEL_TT
+
+constexpr int TT_SLOTS = 262144;
+
+constexpr uint8_t TT_UPPER = 0;
+constexpr uint8_t TT_LOWER = 1;
+constexpr uint8_t TT_EXACT = 2;
+
+constexpr uint8_t ENTRY_EMPTY = 0;
+constexpr uint8_t ENTRY_OLD = 1;      // written or used by an earlier search
+constexpr uint8_t ENTRY_CURRENT = 2;  // written or found by the running search
+
+struct TtEntry {
+    uint32_t key_low, key_high;
+    uint8_t bound;
+    int32_t score;  // as the searcher returned it; mate scores are not adjusted for the ply
+    uint16_t move;  // from_square * 256 + to_square, or 65535
+    uint8_t depth;  // remaining depth, after any check extension; 0 from the capture search
+    uint8_t status;
+};
+
+extern TtEntry tt_table[TT_SLOTS];
+
+void tt_clear();  // every slot empty
+void tt_age();    // entries of earlier searches become replaceable
+
+// The slot's entry when it holds this position (and marks it current), else nullptr.
+const TtEntry *tt_probe(uint64_t key);
+
+// Writes the entry unless the slot holds another position that the running search has written or
+// found and that is deeper; returns 1 when written.
+int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t bound);
+
+#endif
