@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Feeds a session file to one of the programs on standard input and compares its standard output
+with the stored transcript. Times are masked: the hashing build's time column in thinking lines and
+the benchmark's times and rate. With --update the transcript is written instead of compared."""
+import argparse
+import difflib
+import re
+import subprocess
+import sys
+
+THINKING_TT = re.compile(r"^(\s*\d+  \s*-?\d+  )\d+(  \s*\d+ )", re.M)
+BENCH = [
+    (re.compile(r"^Time: \d+ ms$", re.M), "Time: T ms"),
+    (re.compile(r"^Best time: \d+ ms$", re.M), "Best time: T ms"),
+    (re.compile(r"^Nodes per second: \d+$", re.M), "Nodes per second: R"),
+    (re.compile(r"^\(invalid\)$", re.M), "Nodes per second: R"),
+]
+
+
+def mask(text, hashing):
+    if hashing:
+        text = THINKING_TT.sub(r"\1T\2", text)
+    for pattern, replacement in BENCH:
+        text = pattern.sub(replacement, text)
+    return text
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--hashing", action="store_true", help="the program is the hashing build")
+    parser.add_argument("--input", required=True)
+    parser.add_argument("--expected", required=True)
+    parser.add_argument("--update", action="store_true")
+    parser.add_argument("--timeout", type=float, default=120)
+    args = parser.parse_args()
+
+    with open(args.input, "rb") as f:
+        session = f.read()
+    run = subprocess.run([args.program], input=session, stdout=subprocess.PIPE, timeout=args.timeout)
+    if run.returncode != 0:
+        print(f"{args.program} exited with status {run.returncode}")
+        return 1
+    output = mask(run.stdout.decode("latin-1"), args.hashing)
+    if args.update:
+        with open(args.expected, "w", encoding="latin-1", newline="") as f:
+            f.write(output)
+        return 0
+    with open(args.expected, encoding="latin-1", newline="") as f:
+        expected = f.read()
+    if output == expected:
+        return 0
+    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(True), output.splitlines(True),
+                                               args.expected, "output"))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,88 @@
+#include "test_support.h"
+
+#include "frontend/movetext.h"
+
+const PerftCase perft_cases[5] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {20, 400, 8902, 197281, 4865609}},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", {48, 2039, 97862, 4085603, 0}},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", {14, 191, 2812, 43238, 674624}},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333, 0}},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379, 2103487, 0}},
+};
+
+void set_position(const char *fen) {
+    const char *error = load_fen(fen);
+    ASSERT_EQ(error, nullptr) << fen << ": " << error;
+    generate_moves();
+}
+
+Move move_from_text(const char *text) {
+    int index = match_move_text(text, 'n', 'b', 'r');
+    EXPECT_GE(index, 0) << "no move " << text;
+    return index >= 0 ? move_stack[index].move : Move{0, 0, 0, 0};
+}
+
+void play(std::initializer_list<const char *> moves) {
+    for (const char *text : moves) {
+        ASSERT_EQ(do_move(move_from_text(text)), 1) << text;
+        record_played_move();
+        generate_moves();
+    }
+}
+
+bool Snapshot::operator==(const Snapshot &o) const {
+    return !std::memcmp(color, o.color, sizeof color) && !std::memcmp(piece, o.piece, sizeof piece) &&
+           side_to_move == o.side_to_move && side_waiting == o.side_waiting && castle_rights == o.castle_rights &&
+           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply
+#if OXEL_TT
+           && key == o.key
+#endif
+        ;
+}
+
+Snapshot snapshot() {
+    Snapshot s;
+    std::memcpy(s.color, board_color, sizeof s.color);
+    std::memcpy(s.piece, board_piece, sizeof s.piece);
+    s.side_to_move = side_to_move;
+    s.side_waiting = side_waiting;
+    s.castle_rights = castle_rights;
+    s.ep_square = ep_square;
+    s.halfmove_clock = halfmove_clock;
+    s.search_ply = search_ply;
+#if OXEL_TT
+    s.key = position_key;
+#endif
+    return s;
+}
+
+uint64_t perft(int depth, const std::function<void()> &visit) {
+    if (depth == 0) return 1;
+    generate_moves();
+    uint64_t nodes = 0;
+    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
+        if (!do_move(move_stack[i].move)) continue;
+        if (visit) visit();
+        nodes += perft(depth - 1, visit);
+        undo_move();
+    }
+    return nodes;
+}
+
+void flip_position() {
+    int color[64], piece[64];
+    for (int s = 0; s < 64; ++s) {
+        int from = s ^ 56;
+        color[s] = board_color[from] == EMPTY ? EMPTY : board_color[from] ^ 1;
+        piece[s] = board_piece[from];
+    }
+    std::memcpy(board_color, color, sizeof color);
+    std::memcpy(board_piece, piece, sizeof piece);
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    castle_rights = (castle_rights >> 2 | castle_rights << 2) & 15;
+    if (ep_square != NO_SQUARE) ep_square ^= 56;
+#if OXEL_TT
+    compute_position_key();
+#endif
+}
