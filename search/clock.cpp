@@ -43,7 +43,7 @@ void start_search_clock() {
 }
 
 void check_clock() {
-    if (search_elapsed_ms(clock_ms()) < search_elapsed_ms(search_stop_ms)) return;
+    if (!time_is_up(clock_ms())) return;
     search_aborted = 1;
     std::longjmp(abort_point, 1);
 }

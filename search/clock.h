@@ -22,6 +22,10 @@ void start_search_clock();
 // Milliseconds since the search began, in wrapping arithmetic, so that it is right at any time of day.
 inline int32_t search_elapsed_ms(int32_t reading) { return int32_t(uint32_t(reading) - uint32_t(search_start_ms)); }
 
+// Whether a reading lies at or beyond the stop time. Elapsed time is compared with the allowance, not
+// readings with each other, so the test holds when the readings wrap.
+inline bool time_is_up(int32_t reading) { return search_elapsed_ms(reading) >= search_elapsed_ms(search_stop_ms); }
+
 // Leaves the search by jumping back to abort_point once its allowance is used up.
 void check_clock();
 

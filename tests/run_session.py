@@ -8,7 +8,7 @@ import re
 import subprocess
 import sys
 
-THINKING_TT = re.compile(r"^(\s*\d+  \s*-?\d+  )\d+(  \s*\d+ )", re.M)
+THINKING_TT = re.compile(r"^((?:oxel> )*\s*\d+  \s*-?\d+  )\d+(  \s*\d+ )", re.M)
 BENCH = [
     (re.compile(r"^Time: \d+ ms$", re.M), "Time: T ms"),
     (re.compile(r"^Best time: \d+ ms$", re.M), "Best time: T ms"),

@@ -1,0 +1,263 @@
+// The search: scores of mate, stalemate and the fifty-move rule, cutoff values of each build, move
+// ordering, the transposition table, the clock and an abandoned search.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "eval/evaluate.h"
+#include "frontend/movetext.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "test_support.h"
+
+namespace {
+
+// What the driver does before an iteration, without the clock's jump target: the tests call the
+// searchers directly with an allowance that never runs out.
+void prepare_search(const char *fen) {
+    set_position(fen);
+#if OXEL_TT
+    tt_clear();
+#endif
+    time_limit = 10000;
+    start_search_clock();
+    node_count = 0;
+    std::memset(pv_moves, 0, sizeof pv_moves);
+    std::memset(history_score, 0, sizeof history_score);
+    pv_follow = 1;
+}
+
+std::string move_text(Move m) {
+    testing::internal::CaptureStdout();
+    print_move(m);
+    return testing::internal::GetCapturedStdout();
+}
+
+const char *const mate_in_one = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // Ra8#
+
+TEST(SearchTest, MateInOneScoresOneLessThanMateFromTheSecondIteration) {
+    prepare_search(mate_in_one);
+    int first = alpha_beta(-MATE_SCORE, MATE_SCORE, 1);
+    EXPECT_LT(first, 9000);  // the replies are leaves, where mate goes unseen
+    pv_follow = 1;
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 2), MATE_SCORE - 1);
+    EXPECT_EQ(move_text(pv_moves[0][0]), "a1a8");
+    EXPECT_EQ(pv_length[0], 1);
+}
+
+TEST(SearchTest, MatedAndStalematedRoots) {
+    prepare_search("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 1), -MATE_SCORE);
+    EXPECT_EQ(pv_length[0], 0);
+    prepare_search("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 3), 0);
+    EXPECT_EQ(pv_length[0], 0);
+}
+
+TEST(SearchTest, FiftyMoveRule) {
+    // A node with moves scores 0 once the clock reaches 100, after searching them all.
+    prepare_search("4k3/8/8/8/8/8/8/R3K3 w - - 100 80");
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 2), 0);
+    EXPECT_GT(pv_length[0], 0);
+    prepare_search("4k3/8/8/8/8/8/8/R3K3 w - - 98 80");
+    EXPECT_GT(alpha_beta(-MATE_SCORE, MATE_SCORE, 2), 400);
+    // A mated node: the mate score stands in the plain build, the hashing build scores the draw.
+    prepare_search("R5k1/5ppp/8/8/8/8/8/6K1 b - - 100 80");
+#if OXEL_TT
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 1), 0);
+#else
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 1), -MATE_SCORE);
+#endif
+}
+
+TEST(SearchTest, CutoffValueOfEachBuild) {
+    // A mated child scores beyond any window, so the root's cutoff shows what each build returns.
+    prepare_search(mate_in_one);
+    int cut = alpha_beta(-100, 9000, 2);
+    // The capture search standing pat at or above beta returns before it generates anything.
+    set_position("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");
+    [[maybe_unused]] const int static_score = evaluate_position();
+    const int saved_next_start = ply_start[search_ply + 1];
+    ply_start[search_ply + 1] = -7;
+#if OXEL_TT
+    tt_clear();
+    EXPECT_EQ(cut, MATE_SCORE - 1);
+    EXPECT_EQ(capture_search(-100, 100), static_score);
+#else
+    EXPECT_EQ(cut, 9000);
+    EXPECT_EQ(capture_search(-100, 100), 100);
+#endif
+    EXPECT_EQ(ply_start[search_ply + 1], -7);
+    ply_start[search_ply + 1] = saved_next_start;
+    // Without captures the capture search returns the larger of alpha and the static score.
+    set_position("4k3/8/8/8/8/8/8/Q3K3 b - - 0 1");
+    EXPECT_EQ(capture_search(-100, 100), -100);
+    EXPECT_EQ(capture_search(-2000, 100), evaluate_position());
+}
+
+// Fills the list of ply 0 with moves a1->b1, a1->c1, ... and the given scores.
+void fill_list(std::initializer_list<int> scores) {
+    search_ply = 0;
+    ply_start[0] = 0;
+    ply_end[0] = 0;
+    int to = 57;
+    for (int score : scores) move_stack[ply_end[0]++] = ScoredMove{Move{56, uint8_t(to++), 0, 0}, score};
+    ply_start[1] = ply_end[0];
+}
+
+int picked_to(int index, uint16_t hash_move = NO_HASH_MOVE) {
+    select_next_move(index, hash_move);
+    return move_stack[index].move.to_square;
+}
+
+TEST(OrderingTest, PicksTheHighestScoreTheEarlierAmongEquals) {
+    fill_list({5, 7, 7, 3});
+    EXPECT_EQ(picked_to(0), 58);  // the first of the two 7s
+    EXPECT_EQ(move_stack[1].move.to_square, 57);  // the entries were exchanged
+    EXPECT_EQ(picked_to(1), 59);
+    fill_list({-1, -5, -1});
+    EXPECT_EQ(picked_to(0), 57);  // nothing beats the starting -1
+    EXPECT_EQ(picked_to(1), 58);
+    fill_list({0, 9});
+    EXPECT_EQ(picked_to(1), 58);  // the last entry with itself
+}
+
+TEST(OrderingTest, BoostRaisesOnlyTheFirstOccurrenceOfTheLineMove) {
+    fill_list({1, 2, 3});
+    move_stack[2].move = move_stack[0].move;
+    std::memset(pv_moves, 0, sizeof pv_moves);
+    pv_moves[0][0] = move_stack[0].move;
+    boost_pv_move();
+    EXPECT_EQ(pv_follow, 1);
+    EXPECT_EQ(move_stack[0].order_score, 1 + PV_BOOST);
+    EXPECT_EQ(move_stack[2].order_score, 3);
+    pv_moves[0][0] = Move{56, 57, 0, MOVE_CAPTURE};  // same squares, other flags: not the same move
+    boost_pv_move();
+    EXPECT_EQ(pv_follow, 0);
+    EXPECT_EQ(move_stack[0].order_score, 1 + PV_BOOST);
+}
+
+#if OXEL_TT
+TEST(OrderingTest, HashMoveComesFirstWhateverTheScores) {
+    fill_list({100, 5, 2000000, 7});
+    EXPECT_EQ(picked_to(0, 56 << 8 | 58), 58);
+    fill_list({100, 5 + PV_BOOST, 7});
+    EXPECT_EQ(picked_to(0, 56 << 8 | 59), 59);
+    fill_list({100, 5, 7});
+    EXPECT_EQ(picked_to(0, 0 << 8 | 1), 57);  // a hash move not in the list changes nothing
+    // Moves sharing the squares (promotions): each call takes the first it meets.
+    fill_list({1, 2, 3, 4});
+    for (int i = 0; i < 4; ++i) move_stack[i].move = Move{8, 0, uint8_t(KNIGHT + i), 48};
+    move_stack[3].move.to_square = 1;
+    select_next_move(0, 8 << 8 | 0);
+    EXPECT_EQ(move_stack[0].move.promotion_piece, KNIGHT);
+    select_next_move(1, 8 << 8 | 0);
+    EXPECT_EQ(move_stack[1].move.promotion_piece, BISHOP);
+}
+
+TEST(TableTest, ProbeAndReplacementRule) {
+    const uint64_t a = 0x1234567800000005ull, b = 0x8765432100000005ull;  // the same slot
+    tt_clear();
+    EXPECT_EQ(tt_probe(a), nullptr);
+    EXPECT_EQ(tt_store(a, 50, 0x3424, 5, TT_EXACT), 1);
+    EXPECT_EQ(tt_probe(b), nullptr);  // another position in the slot
+    EXPECT_EQ(tt_table[5].status, ENTRY_CURRENT);
+    EXPECT_EQ(tt_store(b, 1, 0, 4, TT_LOWER), 0);  // shallower, the slot current: refused
+    EXPECT_EQ(tt_probe(a)->score, 50);
+    EXPECT_EQ(tt_store(b, 1, 0, 5, TT_LOWER), 1);  // equal depth gives way
+    EXPECT_EQ(tt_store(b, -9999, 0, 0, TT_UPPER), 1);  // the same position always replaces
+    const TtEntry *e = tt_probe(b);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->score, -9999);
+    EXPECT_EQ(e->depth, 0);
+    EXPECT_EQ(e->bound, TT_UPPER);
+    EXPECT_EQ(tt_store(a, 7, 0, 9, TT_EXACT), 1);
+    EXPECT_EQ(tt_store(b, 7, 0, 3, TT_EXACT), 0);
+    tt_age();
+    EXPECT_EQ(tt_table[5].status, ENTRY_OLD);
+    EXPECT_EQ(tt_store(b, 7, 0, 0, TT_EXACT), 1);  // entries of earlier searches give way
+    tt_age();
+    EXPECT_NE(tt_probe(b), nullptr);  // a hit makes the entry current again
+    EXPECT_EQ(tt_table[5].status, ENTRY_CURRENT);
+    tt_clear();
+    EXPECT_EQ(tt_probe(b), nullptr);
+}
+
+TEST(TableTest, CaptureSearchStoresExactWithNoMoveWhenStandingPat) {
+    prepare_search("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    int value = capture_search(-MATE_SCORE, MATE_SCORE);
+    const TtEntry *e = tt_probe(position_key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->score, value);
+    EXPECT_EQ(e->bound, TT_EXACT);
+    EXPECT_EQ(e->move, NO_HASH_MOVE);
+    EXPECT_EQ(e->depth, 0);
+}
+#endif
+
+TEST(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
+    const int32_t saved_start = search_start_ms, saved_stop = search_stop_ms;
+    search_start_ms = INT32_MAX - 10;
+    search_stop_ms = int32_t(uint32_t(search_start_ms) + 100u);  // wraps to a negative reading
+    auto at = [](int ms) { return int32_t(uint32_t(search_start_ms) + uint32_t(ms)); };
+    EXPECT_FALSE(time_is_up(at(0)));
+    EXPECT_FALSE(time_is_up(at(50)));
+    EXPECT_FALSE(time_is_up(at(99)));
+    EXPECT_TRUE(time_is_up(at(100)));  // a reading equal to the stop time ends the search
+    EXPECT_TRUE(time_is_up(at(5000)));
+    search_start_ms = saved_start;
+    search_stop_ms = saved_stop;
+}
+
+TEST(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
+    const int saved = time_limit;
+    time_limit = 1;
+    start_search_clock();
+#if OXEL_TT
+    EXPECT_EQ(search_elapsed_ms(search_stop_ms), 10);
+#else
+    EXPECT_EQ(search_elapsed_ms(search_stop_ms), 1000);
+#endif
+    time_limit = INT_MAX;
+    start_search_clock();
+    EXPECT_GT(search_elapsed_ms(search_stop_ms), 24 * 3600 * 1000);  // large, and never negative
+    time_limit = saved;
+}
+
+TEST(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
+    set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    Snapshot before = snapshot();
+    const int saved_time = time_limit, saved_depth = depth_limit;
+    time_limit = 0;  // the first clock check, at node 1024, ends the search
+    depth_limit = 20;
+    iterate_search(1);
+    EXPECT_EQ(search_aborted, 1);
+    EXPECT_EQ(node_count, 1024);
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_NE(move_word(pv_moves[0][0]), 0u);
+    time_limit = saved_time;
+    depth_limit = saved_depth;
+}
+
+TEST(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
+    set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    const int saved = depth_limit;
+    depth_limit = 1;
+    testing::internal::CaptureStdout();
+    iterate_search(0);
+    std::string out = testing::internal::GetCapturedStdout();
+    depth_limit = saved;
+    EXPECT_EQ(move_text(pv_moves[0][0]), "e4d5");
+    int lines = 0;
+    for (char c : out) lines += c == '\n';
+#if OXEL_TT
+    EXPECT_EQ(lines, 1);
+#else
+    EXPECT_EQ(lines, 2);  // the header and one line
+    EXPECT_EQ(out.substr(0, 26), "ply      nodes  score  pv\n");
+#endif
+}
+
+}  // namespace
