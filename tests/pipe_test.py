@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Talks to a program through pipes, as a GUI does, without closing its input: the prompt must be
+visible before the program waits, each "move " and "Hint: " line must arrive at once, SIGINT must not
+end the XBoard loop, and "quit" must end the program with exit status 0."""
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+
+
+class Engine:
+    def __init__(self, program):
+        self.proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.buffer = b""
+
+    def send(self, text):
+        self.proc.stdin.write(text.encode())
+        self.proc.stdin.flush()
+
+    def expect(self, marker, seconds=10):
+        """Reads until `marker` has arrived; fails if it does not within `seconds`."""
+        deadline = time.monotonic() + seconds
+        while marker.encode() not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.proc.stdout], [], [], left)[0]:
+                raise AssertionError(f"no {marker!r} within {seconds} s; got {self.buffer[-300:]!r}")
+            chunk = os.read(self.proc.stdout.fileno(), 4096)
+            if not chunk:
+                raise AssertionError(f"output ended before {marker!r}; got {self.buffer[-300:]!r}")
+            self.buffer += chunk
+        at = self.buffer.index(marker.encode()) + len(marker)
+        seen, self.buffer = self.buffer[:at], self.buffer[at:]
+        return seen.decode("latin-1")
+
+    def finish(self, seconds=10):
+        self.proc.stdin.close()
+        status = self.proc.wait(seconds)
+        if status != 0:
+            raise AssertionError(f"exit status {status}")
+
+
+def main():
+    program = sys.argv[1]
+    engine = Engine(program)
+    engine.expect("oxel> ")
+    engine.send("xboard\nnew\nsd 3\ne2e4\n")
+    engine.expect("move ")
+    engine.expect("\n")
+    for _ in range(3):
+        engine.proc.send_signal(signal.SIGINT)
+        time.sleep(0.05)
+    engine.send("hint\n")
+    engine.expect("Hint: ")
+    engine.send("d2d4\n")
+    engine.expect("move ")
+    engine.send("quit\n")
+    status = engine.proc.wait(10)
+    if status != 0:
+        raise AssertionError(f"exit status {status} after quit")
+
+    # The end of input ends the program too, at the prompt and under XBoard.
+    for script in ["help\n", "xboard\nnew\n"]:
+        engine = Engine(program)
+        engine.send(script)
+        engine.finish()
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
