@@ -1,7 +1,5 @@
 #include "search/clock.h"
 
-#include <sys/time.h>
-
 #include "position/types.h"
 
 int time_limit = 10000;
@@ -30,12 +28,6 @@ int32_t allowance_ms() {
 }
 
 }  // namespace
-
-int32_t clock_ms() {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return int32_t(uint32_t(now.tv_sec) * 1000u + uint32_t(now.tv_usec / 1000));
-}
 
 void start_search_clock() {
     search_start_ms = clock_ms();
