@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +49,10 @@ void iterate_search(int quiet) {
 #if !OXEL_TT
     if (!quiet) std::printf("ply      nodes  score  pv\n");
 #endif
-    for (int depth = 1; depth <= depth_limit; ++depth) {
+    // Each ply's check extension adds at most one to the depth, so stopping short of the int range
+    // keeps every depth the search computes inside it.
+    const int last_depth = depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT;
+    for (int depth = 1; depth <= last_depth; ++depth) {
         pv_follow = 1;
         const int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (!quiet) print_thinking_line(depth, score);
