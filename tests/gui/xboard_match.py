@@ -135,6 +135,8 @@ class Match:
         reports = []
         while not stopping.is_set():
             report = play_game(self.args, self.tools, number, len(reports))
+            if stopping.is_set():
+                break
             reports.append(report)
             print(report.line(self.args.name), flush=True)
             if report.verdict != "replay":
@@ -259,6 +261,9 @@ def play_game(args, tools, number, attempt):
                        seconds=10)
         stop_group(xboard)
     analyse(report, directory, oxel_role, opponent_role, oxel_white, args.name)
+    said = read_text(directory, "xboard.out").strip().splitlines()
+    if report.result == "*" and said:
+        report.problems.append(f"xboard said {said[-1]!r}")
     if stalled:
         report.fault(f"stall: xboard had not finished the game after {args.game_timeout:.0f} s")
     return report
@@ -362,7 +367,8 @@ def stop_everything(signum, _frame):
 
 def wait_for_files(paths, seconds):
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and not all(os.path.exists(path) for path in paths):
+    while time.monotonic() < deadline and not stopping.is_set() and \
+            not all(os.path.exists(path) for path in paths):
         time.sleep(0.1)
 
 
