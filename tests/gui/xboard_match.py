@@ -416,8 +416,9 @@ def read_status(directory, role):
 
 
 def process_end(status):
-    """Returns what was wrong with the way an engine's process ended, or None. Normal is exit status
-    0 (after "quit" or at the end of input) or death by the SIGTERM that xboard sends after "quit"."""
+    """Returns what was wrong with the way an engine's process ended, or None. Normal are exit status
+    0 (after "quit" or at the end of input), death by the SIGTERM that xboard sends after "quit", and
+    death by SIGPIPE: a write after xboard had closed the pipe, which it does only when it leaves."""
     if status is None:
         return "ended without its end being recorded"
     if "start_error" in status:
@@ -425,7 +426,7 @@ def process_end(status):
     passed_on = status.get("signals_passed_on", {})
     if status["exit_status"] == 0:
         return None
-    if status["signal"] == "SIGTERM" and passed_on.get("SIGTERM"):
+    if (status["signal"] == "SIGTERM" and passed_on.get("SIGTERM")) or status["signal"] == "SIGPIPE":
         return None
     if status["signal"]:
         sigints = passed_on.get("SIGINT", 0)
