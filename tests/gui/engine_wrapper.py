@@ -29,8 +29,8 @@ def main():
         if engine is not None and engine.returncode is None:
             engine.send_signal(signum)
 
-    # Handlers, not SIG_IGN: the engine starts with every signal at its default action, whatever this
-    # script inherited, so an engine that does not ignore SIGINT itself dies of it here as it would alone.
+    # Handlers, not SIG_IGN: the engine starts with these signals at their default action, whatever
+    # this script inherited, so an engine that does not ignore SIGINT itself dies of it here too.
     for signum in FORWARDED:
         signal.signal(signum, forward)
     started = time.time()

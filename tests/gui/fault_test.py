@@ -20,6 +20,7 @@ CASES = [
     ("sigint", 1, "FAULT: {name} died of SIGINT"),
     ("illegal", 1, "{name} lost by illegal move"),
     ("claim", 1, "{name} lost by false illegal-move claim"),
+    ("refuse", 1, "FAULT: {name} refused a move: 'Error (unknown command): "),
     ("silent", 1, "{name} lost by loss on time"),
     ("opponent-crash", 0, "replayed: fairymax died of SIGSEGV"),
 ]
@@ -47,15 +48,17 @@ def run_case(program, out, case):
                          timeout=600)
     text = expected_text.format(name=name)
     ok = run.returncode == expected_status and text in run.stdout
-    return ok, f"{fault}: {'ok' if ok else 'WRONG'} (exit {run.returncode}, expected {expected_status} " \
-               f"and {text!r})\n" + "".join("    " + line + "\n" for line in run.stdout.splitlines())
+    verdict = "ok" if ok else "WRONG"
+    heading = f"{fault}: {verdict} (exit {run.returncode}, expected {expected_status} and {text!r})\n"
+    return ok, heading + "".join("    " + line + "\n" for line in run.stdout.splitlines())
 
 
 def main():
     program, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     _, missing = xboard_match.find_tools()
     if missing:
-        print(f"SKIP: needs {', '.join(missing)}; install with 'sudo apt-get install xboard xvfb fairymax'")
+        print(f"SKIP: needs {', '.join(missing)}; "
+              "install with 'sudo apt-get install xboard xvfb fairymax'")
         return xboard_match.SKIP
     os.makedirs(out, exist_ok=True)
     with ThreadPoolExecutor(max_workers=len(CASES)) as pool:

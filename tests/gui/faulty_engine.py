@@ -9,6 +9,7 @@ FAULT is one of
   crash-once=F   the same, unless the file F exists; creates F (an opponent that crashes in one game)
   illegal        plays its second move again as its third, which is never legal: the piece has left
   claim          calls the GUI's second move illegal, as an engine that misreads a legal move would
+  refuse         answers the GUI's second move with the error line of an unknown command, and waits
   silent         stops answering after its third move, though it still reads
   sigint         leaves SIGINT at its default action, so the GUI's first SIGINT ends it"""
 import os
@@ -20,6 +21,7 @@ import sys
 import threading
 
 MOVE_TEXT = re.compile(r"^[a-h][1-8][a-h][1-8][qrbn]?$")
+REPLIES = {"claim": "Illegal move: ", "refuse": "Error (unknown command): "}
 output_lock = threading.Lock()
 
 
@@ -31,7 +33,7 @@ def main():
         fault = "crash" if not os.path.exists(crash_marker) else "none"
         open(crash_marker, "a").close()
     engine = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              bufsize=0, restore_signals=False)
+                              bufsize=0)
     state = {"received_moves": 0, "own_moves": 0}
     threading.Thread(target=relay_input, args=(engine, fault, state), daemon=True).start()
     for raw in iter(engine.stdout.readline, b""):
@@ -56,8 +58,8 @@ def relay_input(engine, fault, state):
         word = raw.decode("latin-1").strip()
         if MOVE_TEXT.match(word):
             state["received_moves"] += 1
-            if fault == "claim" and state["received_moves"] == 2:
-                write(f"Illegal move: {word}\n")
+            if fault in REPLIES and state["received_moves"] == 2:
+                write(REPLIES[fault] + word + "\n")
                 continue
         engine.stdin.write(raw)
     engine.stdin.close()

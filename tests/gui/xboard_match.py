@@ -97,7 +97,7 @@ def parse_arguments():
     parser.add_argument("--jobs", type=int, help="games played at once (default: one per 4 cores)")
     args = parser.parse_args()
     # A game keeps about one core busy (the engines take turns), and the GUI wants its share too.
-    args.jobs = args.jobs or max(1, min(args.games, (os.cpu_count() or 1) // 4))
+    args.jobs = args.jobs or max(1, min(args.games, len(os.sched_getaffinity(0)) // 4))
     if os.sep in args.engine[0]:
         args.engine[0] = os.path.abspath(args.engine[0])
     args.name = args.name or os.path.basename(args.engine[-1])
