@@ -7,8 +7,7 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pipe_test import Engine  # noqa: E402
+from uci_pipe_test import quit_engine, start
 
 START_MS = 1000
 INCREMENT_MS = 10
@@ -17,9 +16,7 @@ MOVES_A_SIDE = 40
 
 def main():
     program = sys.argv[1]
-    engine = Engine(program)
-    engine.send("uci\n")
-    engine.expect("uciok\n")
+    engine = start(program)
     engine.send("ucinewgame\nisready\n")
     engine.expect("readyok\n")
     clock = [START_MS, START_MS]
@@ -41,8 +38,7 @@ def main():
         if move == "0000":
             break  # the game is over
         moves.append(move)
-    engine.send("quit\n")
-    assert engine.proc.wait(10) == 0
+    quit_engine(engine)
     print(f"{len(moves)} plies, clocks left {clock[0]} and {clock[1]} ms, closest {closest} ms: ok")
 
 

@@ -21,6 +21,12 @@ def start(program):
     return engine
 
 
+def quit_engine(engine):
+    engine.send("quit\n")
+    status = engine.proc.wait(10)
+    assert status == 0, f"exit status {status} after quit"
+
+
 def bestmove(engine, seconds=10):
     engine.expect("bestmove ", seconds)
     return engine.expect("\n").strip()
@@ -55,8 +61,7 @@ def stop_and_isready(program):
     # A stop that comes before the first clock check still gives a legal move.
     engine.send("position startpos\ngo infinite\nstop\n")
     assert_legal(engine, "", bestmove(engine))
-    engine.send("quit\n")
-    assert engine.proc.wait(10) == 0
+    quit_engine(engine)
 
 
 def movetime(program):
@@ -66,8 +71,7 @@ def movetime(program):
         took, _ = timed(engine, f"go movetime {ms}\n", "bestmove ")
         engine.expect("\n")
         assert ms / 1000 - 0.005 <= took < ms / 1000 + 0.5, f"movetime {ms} took {took:.3f} s"
-    engine.send("quit\n")
-    assert engine.proc.wait(10) == 0
+    quit_engine(engine)
 
 
 def commands_during_a_search(program):
@@ -84,8 +88,7 @@ def commands_during_a_search(program):
     assert took < PROMPT_AT_ONCE, f"the infinite search went on for {took:.3f} s"
     engine.expect("\n")
     assert_legal(engine, "d2d4", bestmove(engine))
-    engine.send("quit\n")
-    assert engine.proc.wait(10) == 0
+    quit_engine(engine)
 
 
 def quit_during_a_search(program):
