@@ -137,7 +137,7 @@ bool input_line_pending() {
             struct pollfd fd = {0, POLLIN, 0};
             if (poll(&fd, 1, 0) <= 0) return false;
         }
-        fill();  // does not wait: the poll has just seen bytes, or the end, waiting
+        fill();  // the poll has seen bytes (or the end) waiting, so this read does not block
     }
 }
 

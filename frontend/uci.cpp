@@ -1,5 +1,7 @@
 // The UCI protocol loop. One thread: while the engine searches, the clock check (every 1024 nodes)
-// calls listen_during_search, which answers "isready", stops on "stop" and ends the program on "quit".
+// calls listen_during_search, which reads the lines that have arrived: it answers "isready", stops on
+// "stop", ends the program on "quit", and keeps the commands that must wait for the search, to be run
+// in order after it.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -28,18 +30,28 @@ const char *const engine_name = "oxel";
 // Room for a "position" line that plays a move into every slot of the game record; a longer line is
 // refused whole.
 constexpr int LINE_CAPACITY = 1 << 17;
+constexpr int QUEUE_CAPACITY = 2 * LINE_CAPACITY;
 constexpr int FEN_CAPACITY = 256;
 
-// No node lies more than MAX_SEARCH_PLY plies from the root, so deeper iterations search the same tree.
+// Nodes MAX_SEARCH_PLY plies from the root return their static score, so iterations deeper than that
+// search the same tree again.
 constexpr int MAX_UCI_DEPTH = MAX_SEARCH_PLY;
 
 const char *const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-char line[LINE_CAPACITY];
+char command[LINE_CAPACITY];   // the command that the loop runs
+char incoming[LINE_CAPACITY];  // a line read during a search
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
-bool line_held;          // `line` holds a command that came during a search, to be run after it
+
+// Commands that came during a search, to be run after it in order: lines one after another, each
+// with its terminator. One that finds no room ends the search and waits in `incoming`.
+char queue[QUEUE_CAPACITY];
+int queue_start, queue_end;
+bool incoming_kept;
+
 bool input_ended;
 bool search_infinite;    // the running search gives its move only after "stop"
+bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go" without limits
 bool stop_received;      // the running search was ended by the input
 
 enum Command { UNKNOWN, UCI, DEBUG, ISREADY, SETOPTION, REGISTER, UCINEWGAME, POSITION, GO, STOP, PONDERHIT, QUIT };
@@ -110,16 +122,48 @@ Command find_command(const char *text, const char **rest) {
     return UNKNOWN;
 }
 
-// Reads the next line into `line`; false at the end of input. A line too long for the buffer is
+// Reads the next line into `buffer`; false at the end of input. A line too long for the buffer is
 // dropped with a message, and an empty line stands in its place.
-bool read_command_line() {
+bool read_line_into(char *buffer) {
     bool too_long;
-    if (!input_read_whole_line(line, LINE_CAPACITY, &too_long)) return false;
+    if (!input_read_whole_line(buffer, LINE_CAPACITY, &too_long)) return false;
     if (too_long) {
         std::printf("info string line too long, ignored\n");
         std::fflush(stdout);
     }
     return true;
+}
+
+// Keeps the incoming line at the end of the queue; false when there is no room.
+bool keep_incoming() {
+    const int length = int(std::strlen(incoming)) + 1;
+    if (queue_end + length > QUEUE_CAPACITY) {
+        std::memmove(queue, queue + queue_start, size_t(queue_end - queue_start));
+        queue_end -= queue_start;
+        queue_start = 0;
+        if (queue_end + length > QUEUE_CAPACITY) return false;
+    }
+    std::memcpy(queue + queue_end, incoming, size_t(length));
+    queue_end += length;
+    return true;
+}
+
+// The loop's next command into `command`: those kept during the last search first, then the input.
+// False at the end of input.
+bool next_command() {
+    if (queue_start < queue_end) {
+        const int length = int(std::strlen(queue + queue_start)) + 1;
+        std::memcpy(command, queue + queue_start, size_t(length));
+        queue_start += length;
+        if (queue_start == queue_end) queue_start = queue_end = 0;
+        return true;
+    }
+    if (incoming_kept) {
+        std::memcpy(command, incoming, std::strlen(incoming) + 1);
+        incoming_kept = false;
+        return true;
+    }
+    return read_line_into(command);
 }
 
 void identify() {
@@ -163,10 +207,9 @@ bool set_up(const char *args) {
         std::printf("info string position needs startpos or fen; position unchanged\n");
         return false;
     }
-    const char *error = nullptr;
     char fen[FEN_CAPACITY];
     if (token_is(token, "startpos")) {
-        error = load_fen(start_fen);
+        load_fen(start_fen);  // always good
     } else {
         // The FEN is all up to the word "moves".
         const char *start = s, *end = s;
@@ -180,8 +223,7 @@ bool set_up(const char *args) {
         }
         std::memcpy(fen, start, size_t(length));
         fen[length] = '\0';
-        error = load_fen(fen);
-        if (error) {
+        if (const char *error = load_fen(fen)) {
             std::printf("info string bad FEN (%s): %s; position unchanged\n", error, fen);
             return false;
         }
@@ -222,56 +264,52 @@ void new_game() {
     std::strcpy(accepted_position, "startpos");
 }
 
-// A line that came while searching, or while an infinite search waits for "stop". "isready" is
-// answered and "quit" ends the program at once; a command that changes the position or starts a
-// search waits for this one to end (and ends an infinite one, which could otherwise never end).
-// Returns true when the search is to stop.
-bool answer_during_search() {
+// Whether a command changes the position or starts a search, and so must wait for a running one.
+bool must_wait(Command c) { return c == UCI || c == UCINEWGAME || c == POSITION || c == GO; }
+
+Command command_of(const char *text) {
     const char *rest;
-    switch (find_command(line, &rest)) {
-        case ISREADY:
+    return find_command(text, &rest);
+}
+
+// Lines that come while a search runs, or while an infinite search waits for "stop", in the order
+// they came: those kept before this search began, then the input. "isready" is answered and "quit"
+// ends the program at once, wherever they stand. A command that must wait is kept for after the
+// search, and so is every line behind it ("stop" included: it belongs to a later search). Until one is
+// kept, "stop" ends this search. A kept command also ends a search without limits, which could
+// otherwise end only on "stop"; so does the end of input. With `wait` set, this waits for lines;
+// without, it reads only those that have arrived whole. Returns true when the search is to stop.
+bool answer_input(bool wait) {
+    while (queue_start < queue_end && !must_wait(command_of(queue + queue_start))) {
+        const char *line = queue + queue_start;
+        queue_start += int(std::strlen(line)) + 1;
+        if (command_of(line) == STOP) return true;  // nothing else stands here: the rest waited for it
+    }
+    if (search_open_ended && (queue_start < queue_end || incoming_kept)) return true;
+    while (!incoming_kept && !input_ended && (wait || input_line_pending())) {
+        if (!read_line_into(incoming)) {
+            input_ended = true;
+            break;
+        }
+        const Command c = command_of(incoming);
+        if (c == ISREADY) {
             std::printf("readyok\n");
             std::fflush(stdout);
-            return false;
-        case STOP:
-            return true;
-        case QUIT:
+        } else if (c == QUIT) {
             std::fflush(stdout);
             std::exit(0);
-        case UCI:
-        case UCINEWGAME:
-        case POSITION:
-        case GO:
-            line_held = true;
-            return search_infinite;
-        default:
-            return false;
+        } else if (queue_start < queue_end || must_wait(c)) {
+            if (!keep_incoming()) incoming_kept = true;  // no room: the input waits until the queue is run
+            if (search_open_ended) return true;
+        } else if (c == STOP) {
+            return true;
+        }
     }
+    return search_open_ended && input_ended;
 }
 
-// The clock check's listener: reads the lines that have arrived whole, without waiting for more.
-// At the end of input an infinite search stops, since no "stop" can come; any other runs to its limit.
-bool listen_during_search() {
-    while (!line_held && !input_ended && input_line_pending()) {
-        if (!read_command_line()) {
-            input_ended = true;
-            return stop_received = search_infinite;
-        }
-        if (answer_during_search()) return stop_received = true;
-    }
-    return false;
-}
-
-// After an infinite search has run all its iterations: the move waits for "stop".
-void wait_for_stop() {
-    while (!line_held && !input_ended) {
-        if (!read_command_line()) {
-            input_ended = true;
-            return;
-        }
-        if (answer_during_search()) return;
-    }
-}
+// The clock check's listener: never waits for input.
+bool listen_during_search() { return stop_received = answer_input(false); }
 
 void print_score_of_no_move() {
     if (side_in_check(side_to_move))
@@ -309,6 +347,7 @@ GoLimits read_go_limits(const char *s) {
 }
 
 // Sets the search limits from "go": the allowance in milliseconds, the depth and the node limit.
+// A search that has none of them is open-ended.
 void apply_go_limits(const GoLimits &limits) {
     long long allowance = LLONG_MAX;
     if (!limits.infinite) {
@@ -324,6 +363,8 @@ void apply_go_limits(const GoLimits &limits) {
     const long long depth = limits.depth == NOT_GIVEN ? MAX_UCI_DEPTH : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_UCI_DEPTH ? depth : MAX_UCI_DEPTH);
     node_limit = limits.nodes == NOT_GIVEN ? LONG_MAX : limits.nodes < 1 ? 1 : long(limits.nodes);
+    search_open_ended = limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN &&
+                                            limits.nodes == NOT_GIVEN);
 }
 
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end
@@ -341,8 +382,8 @@ void go_command(const char *args) {
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
     }
     node_limit = LONG_MAX;
-    if (search_infinite && !stop_received) wait_for_stop();
-    search_infinite = false;
+    if (search_infinite && !stop_received) answer_input(true);  // the move waits for "stop"
+    search_infinite = search_open_ended = false;
     std::printf("bestmove ");
     if (move_word(best) == 0)
         std::printf("0000");
@@ -361,10 +402,9 @@ void uci_loop() {
     identify();
     new_game();
     for (;;) {
-        if (!line_held && !read_command_line()) return;  // the end of input ends the program
-        line_held = false;
+        if (!next_command()) return;  // the end of input ends the program
         const char *rest;
-        switch (find_command(line, &rest)) {
+        switch (find_command(command, &rest)) {
             case UCI:
                 identify();
                 break;

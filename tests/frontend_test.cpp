@@ -104,6 +104,30 @@ TEST(UciPositionTest, ALineLongerThanTheBufferIsDroppedAndTheNextOneRead) {
     EXPECT_TRUE(got == snapshot_of("rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"));
 }
 
+TEST(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmount) {
+    // More waiting commands than the queue holds: the rest of the input waits for the queue to be run.
+    std::string shuffle;
+    for (int i = 0; i < 500; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
+    std::string text = "position startpos\ngo depth 4\nisready\n";
+    for (int i = 0; i < 40; ++i) text += "position startpos moves" + shuffle + " e2e4\ngo nodes 1\n";
+    text += "position startpos moves d2d4 d7d5\nisready\n";
+    std::string out = run_on(uci_loop, text);
+    EXPECT_EQ(out.find("info string"), std::string::npos);
+    int answers = 0;
+    for (size_t at = out.find("bestmove "); at != std::string::npos; at = out.find("bestmove ", at + 1)) {
+        // After the first, every search ran after a "... e2e4": Black moves.
+        if (answers++ > 0) {
+            EXPECT_TRUE(out[at + 10] == '7' || out[at + 10] == '8') << out.substr(at, 14);
+        }
+    }
+    EXPECT_EQ(answers, 41);
+    EXPECT_LT(out.find("readyok"), out.find("bestmove "));  // answered during the first search
+    EXPECT_GT(out.rfind("readyok"), out.rfind("bestmove "));
+    EXPECT_EQ(game_length, 2);
+    const Snapshot got = snapshot();
+    EXPECT_TRUE(got == snapshot_of("rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6 0 2"));
+}
+
 // The "Nodes:" figure of a perft report, and the sum and number of its per-move lines.
 struct PerftReport {
     unsigned long long total = 0, sum = 0;

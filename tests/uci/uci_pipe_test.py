@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Talks UCI to a program through pipes held open, as a GUI does, and times its answers: "stop" and
 "isready" during a search are answered at once, "quit" during a search ends the program at once, a
-search with "movetime" keeps to it, commands sent during a search wait for it (and end an infinite
-one), and the end of input ends the program with exit status 0 after the move of the search it
-interrupts."""
+search with "movetime" keeps to it, commands sent during a search wait for it in order (and end an
+infinite one), and the end of input ends the program with exit status 0 after the move of the search
+it interrupts."""
 import os
 import sys
 import time
@@ -88,7 +88,20 @@ def commands_during_a_search(program):
     assert took < PROMPT_AT_ONCE, f"the infinite search went on for {took:.3f} s"
     engine.expect("\n")
     assert_legal(engine, "d2d4", bestmove(engine))
-    quit_engine(engine)
+    # A "stop" behind a kept "go" belongs to that later search, not to the running one.
+    took, _ = timed(engine, "position startpos\ngo movetime 300\ngo infinite\nstop\n", "bestmove ")
+    assert took >= 0.29, f"the stop of the later search ended the running one after {took:.3f} s"
+    engine.expect("\n")
+    took, _ = timed(engine, "", "bestmove ")
+    assert took < PROMPT_AT_ONCE, f"the infinite search went on for {took:.3f} s after its stop"
+    engine.expect("\n")
+    # "quit" ends the program at once, even behind kept commands.
+    engine.send("go movetime 5000\nposition startpos moves e2e4\ngo depth 1\n")
+    time.sleep(0.2)
+    sent = time.monotonic()
+    engine.send("quit\n")
+    assert engine.proc.wait(10) == 0
+    assert time.monotonic() - sent < PROMPT_AT_ONCE, "quit waited for the search"
 
 
 def quit_during_a_search(program):
