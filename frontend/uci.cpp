@@ -44,7 +44,8 @@ char incoming[LINE_CAPACITY];  // a line read during a search
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
 
 // Commands that came during a search, to be run after it in order: lines one after another, each
-// with its terminator. One that finds no room ends the search and waits in `incoming`.
+// with its terminator. A line that finds no room waits in `incoming`, and the input behind it stays
+// unread until the queue has been run.
 char queue[QUEUE_CAPACITY];
 int queue_start, queue_end;
 bool incoming_kept;
