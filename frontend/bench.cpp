@@ -71,10 +71,14 @@ void run_benchmark() {
     std::printf("\n");
     std::printf("Nodes: %ld\n", node_count);
     std::printf("Best time: %ld ms\n", best);
-    if (best == 0) {
+    print_speed(double(node_count), best);
+}
+
+void print_speed(double nodes, long ms) {
+    if (ms == 0) {
         std::printf("(invalid)\n");
     } else {
-        double rate = double(node_count) / double(best) * 1000.0;
+        double rate = nodes / double(ms) * 1000.0;
         std::printf("Nodes per second: %d\n", rate >= double(INT_MAX) ? INT_MAX : int(rate));
     }
 }

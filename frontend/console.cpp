@@ -4,12 +4,14 @@
 #include "frontend/frontend.h"
 #include "frontend/input.h"
 #include "frontend/movetext.h"
+#include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ int engine_side;
 
 constexpr int UNLIMITED = 10000;  // what "st" and "sd" set the other limit to
 constexpr int WORD_CAPACITY = 256;
+constexpr int FEN_CAPACITY = 256;
 
 const char *const help_text =
     "on - computer plays for the side to move\n"
@@ -89,6 +92,31 @@ void typed_move(const char *word) {
     }
 }
 
+// "perft n": the depth is read as "sd" reads its number; without one it is refused.
+void perft_command() {
+    int depth = 0;
+    input_read_int(&depth);
+    run_perft(depth);
+}
+
+// "setboard <FEN>": the rest of the line. A good FEN starts a new game from it, as "new" does from the
+// starting position; a bad one changes nothing.
+void setboard_command() {
+    char fen[FEN_CAPACITY];
+    bool too_long = false;
+    if (!input_read_whole_line(fen, FEN_CAPACITY, &too_long)) fen[0] = '\0';
+    const char *error = too_long ? "too long" : load_fen(fen);
+    if (error) {
+        std::printf("Bad FEN (%s); position unchanged.\n", error);
+        return;
+    }
+    engine_side = EMPTY;
+#if OXEL_TT
+    tt_clear();
+#endif
+    generate_moves();
+}
+
 }  // namespace
 
 void console_loop() {
@@ -143,6 +171,13 @@ void console_loop() {
             return;
         } else if (!std::strcmp(word, "help")) {
             std::printf("%s", help_text);
+        } else if (!std::strcmp(word, "uci")) {
+            uci_loop();
+            return;
+        } else if (!std::strcmp(word, "perft")) {
+            perft_command();
+        } else if (!std::strcmp(word, "setboard")) {
+            setboard_command();
         } else {
             typed_move(word);
         }

@@ -9,9 +9,20 @@ void console_loop();
 // Serves a GUI over the XBoard protocol until "quit" or the end of input.
 void xboard_loop();
 
+// Speaks the UCI protocol until "quit" or the end of input; "quit" during a search ends the program
+// at once.
+void uci_loop();
+
+// Counts the leaves of the tree of legal moves `depth` plies deep, for each root move and in all, and
+// reports them with the time taken and the speed.
+void run_perft(int depth);
+
 // Searches the benchmark position three times to depth 5 and reports nodes, best time and speed.
 // The benchmark position stays on the board.
 void run_benchmark();
+
+// Prints "Nodes per second: R" for `nodes` in `ms` milliseconds, or "(invalid)" when ms is 0.
+void print_speed(double nodes, long ms);
 
 // Reads a number the way sscanf(line, "<word> %d") would: `word` must open the line, then blanks and
 // a decimal number follow. A number beyond the long long range is clamped to it.

@@ -108,11 +108,37 @@ bool input_read_line(char *line, int capacity) {
     return true;
 }
 
+bool input_read_whole_line(char *line, int capacity, bool *too_long) {
+    if (peek() < 0) return false;
+    int n = 0, c;
+    *too_long = false;
+    while ((c = get()) >= 0 && c != '\n') {
+        if (n < capacity - 1)
+            line[n++] = char(c);
+        else
+            *too_long = true;
+    }
+    line[*too_long ? 0 : n] = '\0';
+    return true;
+}
+
 bool input_pending() {
     if (buffer_pos < buffer_len || memory_data) return true;
     if (at_end) return true;
     struct pollfd fd = {0, POLLIN, 0};
     return poll(&fd, 1, 0) > 0;
+}
+
+bool input_line_pending() {
+    for (;;) {
+        if (std::memchr(buffer + buffer_pos, '\n', size_t(buffer_len - buffer_pos))) return true;
+        if (at_end || buffer_len - buffer_pos == BUFFER_SIZE) return true;
+        if (!memory_data) {
+            struct pollfd fd = {0, POLLIN, 0};
+            if (poll(&fd, 1, 0) <= 0) return false;
+        }
+        fill();  // the poll has seen bytes (or the end) waiting, so this read does not block
+    }
 }
 
 void input_use_memory(const char *data, size_t size) {

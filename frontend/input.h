@@ -18,8 +18,16 @@ bool input_read_int(int *value);
 // the rest of a longer line being the next line. Returns false at the end of input.
 bool input_read_line(char *line, int capacity);
 
+// Reads one line to its end, without its newline. A line longer than capacity - 1 characters is
+// dropped whole: `line` is left empty and *too_long set. Returns false at the end of input.
+bool input_read_whole_line(char *line, int capacity, bool *too_long);
+
 // True when a byte can be read at once, without waiting.
 bool input_pending();
+
+// True when a whole line can be read at once, without waiting: its newline has arrived (or the end of
+// input, or more than the buffer holds). Takes in what has arrived so far and never waits itself.
+bool input_line_pending();
 
 // Reads from `data` instead of standard input (for tests and fuzzing); nullptr goes back to standard
 // input. Either way the buffer starts empty.

@@ -20,7 +20,28 @@ void print_pv() {
     std::printf("\n");
 }
 
+// The UCI form: mate scores in moves, negative when the side to move is mated; flushed at once.
+void print_uci_info(int depth, int score) {
+    const long elapsed = search_elapsed_ms(clock_ms());
+    const long long nps = (long long)node_count * 1000 / (elapsed > 0 ? elapsed : 1);
+    std::printf("info depth %d ", depth);
+    if (score > MATE_SCORE - PLY_LIMIT)
+        std::printf("score mate %d", (MATE_SCORE - score + 1) / 2);
+    else if (score < PLY_LIMIT - MATE_SCORE)
+        std::printf("score mate %d", -((MATE_SCORE + score) / 2));
+    else
+        std::printf("score cp %d", score);
+    std::printf(" time %ld nodes %ld nps %lld", elapsed, node_count, nps);
+    if (pv_length[0] > 0) std::printf(" pv");
+    print_pv();
+    std::fflush(stdout);
+}
+
 void print_thinking_line(int depth, int score) {
+    if (thinking_format == UCI_INFO_LINES) {
+        print_uci_info(depth, score);
+        return;
+    }
 #if OXEL_TT
     std::printf("%3d  %5d  %ld  %9ld ", depth, score, long(search_elapsed_ms(clock_ms()) / 10), node_count);
 #else
@@ -30,6 +51,8 @@ void print_thinking_line(int depth, int score) {
 }
 
 }  // namespace
+
+int thinking_format = THINKING_LINES;
 
 void iterate_search(int quiet) {
 #if OXEL_TT
@@ -41,13 +64,12 @@ void iterate_search(int quiet) {
         while (search_ply != 0) undo_move();
         return;
     }
-    start_search_clock();
+    start_search_clock();  // node_count starts at 0 here
     search_ply = 0;
-    node_count = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
     std::memset(history_score, 0, sizeof history_score);
 #if !OXEL_TT
-    if (!quiet) std::printf("ply      nodes  score  pv\n");
+    if (!quiet && thinking_format == THINKING_LINES) std::printf("ply      nodes  score  pv\n");
 #endif
     // Each ply's check extension adds at most one to the depth, so stopping short of the int range
     // keeps every depth the search computes inside it.

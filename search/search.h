@@ -6,6 +6,13 @@
 // is none). quiet = 0 prints a thinking line after each finished iteration.
 void iterate_search(int quiet);
 
+// The form of the thinking output: the lines of the console and XBoard, or the UCI protocol's info
+// lines (time in milliseconds, mate scores in moves, each line flushed). The UCI loop sets the second
+// for the rest of the run.
+constexpr int THINKING_LINES = 0;
+constexpr int UCI_INFO_LINES = 1;
+extern int thinking_format;
+
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 int alpha_beta(int alpha, int beta, int depth);
 

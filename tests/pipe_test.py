@@ -11,8 +11,8 @@ import time
 
 
 class Engine:
-    def __init__(self, program):
-        self.proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def __init__(self, program, *args):
+        self.proc = subprocess.Popen([program, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.buffer = b""
 
     def send(self, text):

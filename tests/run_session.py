@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Feeds a session file to one of the programs on standard input and compares its standard output
-with the stored transcript. Times are masked: the hashing build's time column in thinking lines and
-the benchmark's times and rate. With --update the transcript is written instead of compared."""
+with the stored transcript. Times are masked: the hashing build's time column in thinking lines, the
+time and rate of UCI info lines, and the times and rates of the benchmark and perft. With --update the
+transcript is written instead of compared."""
 import argparse
 import difflib
 import re
@@ -9,6 +10,7 @@ import subprocess
 import sys
 
 THINKING_TT = re.compile(r"^((?:oxel> )*\s*\d+  \s*-?\d+  )\d+(  \s*\d+ )", re.M)
+UCI_INFO = re.compile(r"^(info depth \d+ score (?:cp|mate) -?\d+ time )\d+( nodes \d+ nps )\d+", re.M)
 BENCH = [
     (re.compile(r"^Time: \d+ ms$", re.M), "Time: T ms"),
     (re.compile(r"^Best time: \d+ ms$", re.M), "Best time: T ms"),
@@ -20,6 +22,7 @@ BENCH = [
 def mask(text, hashing):
     if hashing:
         text = THINKING_TT.sub(r"\1T\2", text)
+    text = UCI_INFO.sub(r"\1T\2R", text)
     for pattern, replacement in BENCH:
         text = pattern.sub(replacement, text)
     return text

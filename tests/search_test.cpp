@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "eval/evaluate.h"
 #include "frontend/movetext.h"
@@ -239,6 +240,73 @@ TEST(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     EXPECT_NE(move_word(pv_moves[0][0]), 0u);
     time_limit = saved_time;
     depth_limit = saved_depth;
+}
+
+// What a listener saw: the node counts at which the clock check called it.
+std::vector<long> checks_seen;
+bool stop_after = false;  // whether the listener asks the search to stop
+bool record_check() {
+    checks_seen.push_back(node_count);
+    return stop_after;
+}
+
+// Runs a quiet search of a middle-game position under a listener and a node limit.
+void search_with_listener(long limit, int depth, bool stop) {
+    set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    checks_seen.clear();
+    stop_after = stop;
+    search_listener = record_check;
+    node_limit = limit;
+    const int saved_depth = depth_limit;
+    depth_limit = depth;
+    iterate_search(1);
+    depth_limit = saved_depth;
+    node_limit = LONG_MAX;
+    search_listener = nullptr;
+}
+
+TEST(DriverTest, TheClockIsCheckedAtEveryMultipleOf1024AndTheNodeLimitEndsTheSearch) {
+    search_with_listener(LONG_MAX, 4, false);
+    EXPECT_EQ(search_aborted, 0);
+    ASSERT_EQ(long(checks_seen.size()), node_count / 1024);
+    for (size_t i = 0; i < checks_seen.size(); ++i) EXPECT_EQ(checks_seen[i], long(i + 1) * 1024);
+
+    const Snapshot before = snapshot();
+    search_with_listener(3000, 20, false);  // ends at node 3000, between two checks
+    EXPECT_EQ(search_aborted, 1);
+    EXPECT_EQ(node_count, 3000);
+    EXPECT_EQ(checks_seen, (std::vector<long>{1024, 2048}));
+    EXPECT_TRUE(snapshot() == before);
+
+    search_with_listener(1, 20, false);  // the root itself: no root move completes
+    EXPECT_EQ(node_count, 1);
+    EXPECT_EQ(move_word(pv_moves[0][0]), 0u);
+
+    search_with_listener(LONG_MAX, 20, true);  // the listener stops the search at its first call
+    EXPECT_EQ(search_aborted, 1);
+    EXPECT_EQ(node_count, 1024);
+    EXPECT_TRUE(snapshot() == before);
+}
+
+TEST(ClockTest, AShareOfTheGameClockAlwaysLeavesTheSafetyMargin) {
+    struct Case {
+        long long left, increment;
+        int moves_to_go;
+        int32_t share;
+    };
+    const Case cases[] = {
+        {1000, 10, 0, 930 / 30 + 7},  // 20 ms and a twentieth stay on the clock
+        {60000, 0, 0, 56980 / 30},
+        {60000, 2000, 10, 56980 / 10 + 1500},
+        {10000, 0, 1, 9480},   // the last move before the time control may use all but the margin
+        {100, 1000, 0, 75},    // an increment never makes up for time that is not on the clock
+        {21, 0, 0, 1},         // too little to share: the least allowance
+        {0, 0, 0, 1},
+        {-500, 100, 5, 1},     // a clock already run out
+        {LLONG_MAX, LLONG_MAX, 0, 949999980 / 30 + 750000000},  // clamped, never negative
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(clock_share_ms(c.left, c.increment, c.moves_to_go), c.share) << c.left << " " << c.increment;
 }
 
 TEST(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {

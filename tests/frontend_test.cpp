@@ -1,0 +1,202 @@
+// The front ends' additions to the protocols: the position that the UCI "position" command sets up,
+// all or nothing; perft and setboard at the console. Each loop runs here on text held in memory.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "frontend/frontend.h"
+#include "frontend/input.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "test_support.h"
+
+namespace {
+
+// Runs a loop on `text` as its input and returns what it printed. The UCI loop keeps its output form
+// and clock listener for the rest of a run; here they are put back for the tests that follow.
+std::string run_on(void (*loop)(), const std::string &text) {
+    input_use_memory(text.data(), text.size());
+    testing::internal::CaptureStdout();
+    loop();
+    std::string out = testing::internal::GetCapturedStdout();
+    input_use_memory(nullptr, 0);
+    thinking_format = THINKING_LINES;
+    search_listener = nullptr;
+    return out;
+}
+
+Snapshot snapshot_of(const char *fen) {
+    set_position(fen);
+    return snapshot();
+}
+
+struct PositionCase {
+    const char *command;
+    const char *fen;  // the position it must leave
+    int moves;        // the moves it records
+};
+
+TEST(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
+    const PositionCase cases[] = {
+        {"position startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
+         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4", 7},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 3 9 moves e8c8 e1g1", "2kr3r/8/8/8/8/8/8/R4RK1 b - - 5 10", 2},
+        {"position fen rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3 moves e5f6",
+         "rnbqkbnr/ppp1p1pp/5P2/3p4/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3", 1},
+        {"position fen r6k/1P6/8/8/8/8/8/6K1 w - - 0 1 moves b7a8n h8g8 a8b6", "6k1/8/1N6/8/8/8/8/6K1 b - - 2 2", 3},
+        {"position fen 8/6k1/8/8/8/8/1p4K1/8 b - - 0 1 moves b2b1r", "8/6k1/8/8/8/8/6K1/1r6 w - - 0 2", 1},
+        {"  position   fen  4k3/8/8/8/8/8/8/4K2R w K -  moves \t e1g1\r", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1", 1},
+        {"joho position startpos moves d2d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1", 1},
+    };
+    for (const PositionCase &c : cases) {
+        run_on(uci_loop, std::string(c.command) + "\n");
+        const Snapshot got = snapshot();
+        EXPECT_EQ(game_length, c.moves) << c.command;
+        EXPECT_TRUE(got == snapshot_of(c.fen)) << c.command;
+    }
+}
+
+TEST(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
+    const char *const before = "position startpos moves e2e4 e7e5 g1f3";
+    const char *const refused[] = {
+        "position startpos moves e2e4 e7e5 e1g1",          // the king cannot castle yet
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 xyz",  // not a move
+        "position startpos moves e7e5",                      // the side not to move
+        "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8",   // a promotion needs its letter
+        "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8Q",  // in lower case
+        "position startpos moves e2e4n",                    // and a move that is none takes none
+        "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e3",
+        "position fen",
+        "position",
+    };
+    const Snapshot expected = snapshot_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+    for (const char *command : refused) {
+        std::string out = run_on(uci_loop, std::string(before) + "\n" + command + "\n");
+        EXPECT_NE(out.find("info string"), std::string::npos) << command;
+        EXPECT_TRUE(snapshot() == expected) << command;
+        EXPECT_EQ(game_length, 3) << command;
+    }
+}
+
+TEST(UciPositionTest, AGameLongerThanTheRecordIsRefusedWhole) {
+    std::string moves;
+    for (int i = 0; i < GAME_RECORD_CAPACITY / 4 + 1; ++i) moves += " g1f3 g8f6 f3g1 f6g8";
+    std::string out = run_on(uci_loop, "position startpos moves e2e4\nposition startpos moves" + moves + "\n");
+    EXPECT_NE(out.find("info string too many moves"), std::string::npos);
+    EXPECT_EQ(game_length, 1);
+    // One move less than the record holds is accepted.
+    moves.resize(moves.size() - 5 * 5);
+    out = run_on(uci_loop, "position startpos moves" + moves + "\n");
+    EXPECT_EQ(out.find("info string"), std::string::npos);
+    EXPECT_EQ(game_length, GAME_RECORD_CAPACITY - 1);
+}
+
+TEST(UciPositionTest, ALineLongerThanTheBufferIsDroppedAndTheNextOneRead) {
+    std::string huge = "position startpos moves" + std::string(200000, ' ') + "e2e4\n";
+    std::string out = run_on(uci_loop, "position startpos moves d2d4\n" + huge + "isready\n");
+    EXPECT_NE(out.find("info string line too long, ignored\nreadyok\n"), std::string::npos);
+    EXPECT_EQ(game_length, 1);
+    const Snapshot got = snapshot();
+    EXPECT_TRUE(got == snapshot_of("rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"));
+}
+
+TEST(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmount) {
+    // More waiting commands than the queue holds: the rest of the input waits for the queue to be run.
+    std::string shuffle;
+    for (int i = 0; i < 500; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
+    std::string text = "position startpos\ngo depth 4\nisready\n";
+    for (int i = 0; i < 40; ++i) text += "position startpos moves" + shuffle + " e2e4\ngo nodes 1\n";
+    text += "position startpos moves d2d4 d7d5\nisready\n";
+    std::string out = run_on(uci_loop, text);
+    EXPECT_EQ(out.find("info string"), std::string::npos);
+    int answers = 0;
+    for (size_t at = out.find("bestmove "); at != std::string::npos; at = out.find("bestmove ", at + 1)) {
+        // After the first, every search ran after a "... e2e4": Black moves.
+        if (answers++ > 0) {
+            EXPECT_TRUE(out[at + 10] == '7' || out[at + 10] == '8') << out.substr(at, 14);
+        }
+    }
+    EXPECT_EQ(answers, 41);
+    EXPECT_LT(out.find("readyok"), out.find("bestmove "));  // answered during the first search
+    EXPECT_GT(out.rfind("readyok"), out.rfind("bestmove "));
+    EXPECT_EQ(game_length, 2);
+    const Snapshot got = snapshot();
+    EXPECT_TRUE(got == snapshot_of("rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6 0 2"));
+}
+
+// The "Nodes:" figure of a perft report, and the sum and number of its per-move lines.
+struct PerftReport {
+    unsigned long long total = 0, sum = 0;
+    int moves = 0;
+};
+
+PerftReport read_report(const std::string &out) {
+    PerftReport r;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        std::string line = out.substr(at, end - at);
+        at = end + 1;
+        unsigned long long n;
+        char move[8];
+        if (std::sscanf(line.c_str(), "Nodes: %llu", &n) == 1) r.total = n;
+        if (std::sscanf(line.c_str(), "%7[a-h1-8nbrq]: %llu", move, &n) == 2) r.sum += n, ++r.moves;
+    }
+    return r;
+}
+
+TEST(PerftCommandTest, MatchesTheKnownCountsAndLeavesThePosition) {
+    for (const PerftCase &c : perft_cases) {
+        int depth = 1;
+        while (depth < 5 && c.counts[depth] && c.counts[depth] <= 500000) ++depth;
+        set_position(c.fen);
+        const Snapshot before = snapshot();
+        testing::internal::CaptureStdout();
+        run_perft(depth);
+        PerftReport r = read_report(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(r.total, c.counts[depth - 1]) << c.fen << " depth " << depth;
+        EXPECT_EQ(r.sum, r.total) << c.fen;
+        EXPECT_EQ(r.moves, int(c.counts[0])) << c.fen;
+        EXPECT_TRUE(snapshot() == before) << c.fen;
+    }
+}
+
+TEST(PerftCommandTest, RefusesDepthsOutsideThePlyTables) {
+    set_position(perft_cases[0].fen);
+    for (int depth : {0, -1, PLY_LIMIT, INT_MAX}) {
+        testing::internal::CaptureStdout();
+        run_perft(depth);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "perft needs a depth from 1 to 31.\n") << depth;
+    }
+}
+
+TEST(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
+    const char *const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+#if OXEL_TT
+    // A search fills the table; setting up a position empties it, as "new" does.
+    run_on(console_loop, "sd 2\non\noff\n");
+    bool filled = false;
+    for (const TtEntry &e : tt_table) filled |= e.status != ENTRY_EMPTY;
+    EXPECT_TRUE(filled);
+    run_on(console_loop, std::string("sd 2\non\noff\nsetboard ") + fen + "\n");
+    for (const TtEntry &e : tt_table) ASSERT_EQ(e.status, ENTRY_EMPTY);
+#endif
+    run_on(console_loop, std::string("e2e4\ne7e5\nsetboard ") + fen + "\n");
+    const Snapshot got = snapshot();
+    EXPECT_EQ(game_length, 0);
+    EXPECT_TRUE(got == snapshot_of(fen));
+
+    const Snapshot after_two = snapshot_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
+    for (const char *bad : {"8/8/8/8/8/8/8/8 w - - 0 1", "", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x"}) {
+        std::string out = run_on(console_loop, std::string("e2e4\ne7e5\nsetboard ") + bad + "\n");
+        EXPECT_NE(out.find("Bad FEN ("), std::string::npos) << bad;
+        EXPECT_TRUE(snapshot() == after_two) << bad;
+        EXPECT_EQ(game_length, 2) << bad;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Talks UCI to a program through pipes held open, as a GUI does, and times its answers: "stop" and
+"isready" during a search are answered at once, "quit" during a search ends the program at once, a
+search with "movetime" keeps to it, commands sent during a search wait for it in order (and end an
+infinite one), and the end of input ends the program with exit status 0 after the move of the search
+it interrupts."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pipe_test import Engine  # noqa: E402
+
+PROMPT_AT_ONCE = 0.1  # seconds within which "stop", "isready" and "quit" must be answered
+
+
+def start(program):
+    engine = Engine(program)
+    engine.send("uci\n")
+    engine.expect("uciok\n")
+    return engine
+
+
+def quit_engine(engine):
+    engine.send("quit\n")
+    status = engine.proc.wait(10)
+    assert status == 0, f"exit status {status} after quit"
+
+
+def bestmove(engine, seconds=10):
+    engine.expect("bestmove ", seconds)
+    return engine.expect("\n").strip()
+
+
+def timed(engine, command, marker, seconds=10):
+    sent = time.monotonic()
+    engine.send(command)
+    seen = engine.expect(marker, seconds)
+    return time.monotonic() - sent, seen
+
+
+def assert_legal(engine, played, move):
+    """The engine itself accepts the move after the moves played from the starting position, or it
+    would say so in an info string."""
+    engine.send(f"position startpos moves {played} {move}\nisready\n")
+    seen = engine.expect("readyok\n")
+    assert "info string" not in seen, f"{move} refused after {played!r}: {seen!r}"
+
+
+def stop_and_isready(program):
+    engine = start(program)
+    engine.send("position startpos moves e2e4\ngo infinite\n")
+    time.sleep(0.5)
+    took, _ = timed(engine, "isready\n", "readyok\n")
+    assert took < PROMPT_AT_ONCE, f"readyok during the search after {took:.3f} s"
+    time.sleep(0.2)
+    took, _ = timed(engine, "stop\n", "bestmove ")
+    assert took < PROMPT_AT_ONCE, f"bestmove after {took:.3f} s of stop"
+    move = engine.expect("\n").strip()
+    assert_legal(engine, "e2e4", move)
+    # A stop that comes before the first clock check still gives a legal move.
+    engine.send("position startpos\ngo infinite\nstop\n")
+    assert_legal(engine, "", bestmove(engine))
+    quit_engine(engine)
+
+
+def movetime(program):
+    engine = start(program)
+    engine.send("position startpos\n")
+    for ms in (50, 300):
+        took, _ = timed(engine, f"go movetime {ms}\n", "bestmove ")
+        engine.expect("\n")
+        assert ms / 1000 - 0.005 <= took < ms / 1000 + 0.5, f"movetime {ms} took {took:.3f} s"
+    quit_engine(engine)
+
+
+def commands_during_a_search(program):
+    engine = start(program)
+    # During a limited search "position" and "go" wait for it; both searches answer, in order.
+    engine.send("position startpos\ngo movetime 300\nposition startpos moves e2e4\ngo depth 2\n")
+    first, second = bestmove(engine), bestmove(engine)
+    assert_legal(engine, "", first)
+    assert_legal(engine, "e2e4", second)
+    # An infinite search could never end without "stop": a new command ends it.
+    engine.send("position startpos\ngo infinite\n")
+    time.sleep(0.3)
+    took, _ = timed(engine, "position startpos moves d2d4\ngo depth 1\n", "bestmove ")
+    assert took < PROMPT_AT_ONCE, f"the infinite search went on for {took:.3f} s"
+    engine.expect("\n")
+    assert_legal(engine, "d2d4", bestmove(engine))
+    # A "stop" behind a kept "go" belongs to that later search, not to the running one.
+    took, _ = timed(engine, "position startpos\ngo movetime 300\ngo infinite\nstop\n", "bestmove ")
+    assert took >= 0.29, f"the stop of the later search ended the running one after {took:.3f} s"
+    engine.expect("\n")
+    took, _ = timed(engine, "", "bestmove ")
+    assert took < PROMPT_AT_ONCE, f"the infinite search went on for {took:.3f} s after its stop"
+    engine.expect("\n")
+    # "quit" ends the program at once, even behind kept commands.
+    engine.send("go movetime 5000\nposition startpos moves e2e4\ngo depth 1\n")
+    time.sleep(0.2)
+    sent = time.monotonic()
+    engine.send("quit\n")
+    assert engine.proc.wait(10) == 0
+    assert time.monotonic() - sent < PROMPT_AT_ONCE, "quit waited for the search"
+
+
+def quit_during_a_search(program):
+    engine = start(program)
+    engine.send("position startpos\ngo infinite\n")
+    time.sleep(0.3)
+    sent = time.monotonic()
+    engine.send("quit\n")
+    status = engine.proc.wait(10)
+    took = time.monotonic() - sent
+    assert status == 0, f"exit status {status}"
+    assert took < PROMPT_AT_ONCE, f"quit took {took:.3f} s"
+    assert b"bestmove" not in engine.proc.stdout.read()
+
+
+def end_of_input(program):
+    # An infinite search can get no "stop" any more: it gives its move, and the program ends.
+    engine = start(program)
+    engine.send("position startpos\ngo infinite\n")
+    time.sleep(0.2)
+    engine.proc.stdin.close()
+    bestmove(engine, PROMPT_AT_ONCE * 10)
+    assert engine.proc.wait(10) == 0
+    # A limited search runs to its limit first.
+    engine = start(program)
+    engine.send("position startpos\ngo movetime 300\n")
+    sent = time.monotonic()
+    engine.proc.stdin.close()
+    bestmove(engine)
+    assert time.monotonic() - sent >= 0.29
+    assert engine.proc.wait(10) == 0
+
+
+def main():
+    program = sys.argv[1]
+    for check in (stop_and_isready, movetime, commands_during_a_search, quit_during_a_search, end_of_input):
+        check(program)
+        print(f"{check.__name__}: ok")
+
+
+if __name__ == "__main__":
+    main()
