@@ -5,6 +5,7 @@
 #include "frontend/frontend.h"
 #include "frontend/input.h"
 #include "frontend/movetext.h"
+#include "position/attack.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -51,7 +52,14 @@ void engine_move() {
 
 // "white" and "black" set the side to move and start a fresh record. The en-passant square goes too:
 // it belonged to the other side's move, and a capture onto it would take back a pawn that is not there.
-void set_side_to_move(int side) {
+// When the other side's king stands attacked, that side cannot be the one waiting: its king could be
+// taken. The command is refused and nothing changes.
+void set_side_to_move(int side, const char *word) {
+    if (side_in_check(side ^ 1)) {
+        std::printf("Error (illegal position): %s\n", word);
+        std::fflush(stdout);
+        return;
+    }
     side_to_move = side;
     side_waiting = side ^ 1;
     ep_square = NO_SQUARE;
@@ -130,9 +138,9 @@ bool xboard_step() {
     } else if (!std::strcmp(word, "force")) {
         engine_side = EMPTY;
     } else if (!std::strcmp(word, "white")) {
-        set_side_to_move(WHITE);
+        set_side_to_move(WHITE, word);
     } else if (!std::strcmp(word, "black")) {
-        set_side_to_move(BLACK);
+        set_side_to_move(BLACK, word);
 #if OXEL_TT
     } else if (!std::strcmp(word, "time")) {
         // The engine's clock in hundredths; a fortieth of what is left above ten seconds goes to
