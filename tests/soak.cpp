@@ -84,105 +84,85 @@ void with_number(char *out, const char *word) {
         std::sprintf(out, "%s%s", word, pick(odd, 7));
 }
 
-// The next console command. "xboard" and "bye" are not sent: the soak itself starts the XBoard loop
-// and the program again, as those words would.
-enum Next { STAY, TO_XBOARD, RESTART };
+// A kind of step, with its weight among the kinds of its loop: a fixed command, or a maker of one.
+// TO_XBOARD stands for the console's "xboard", which the soak carries out itself, since the word
+// would run the whole XBoard loop in one step. The kinds that take moves back or empty the record
+// are marked, so that long games can do without most of them.
+enum Next { STAY, TO_XBOARD };
 
-Next console_command(char *out) {
-    const int r = below(100);
-    if (r < 40) {
-        listed_move(out);
-    } else if (r < 47) {
-        random_squares(out);
-    } else if (r < 51) {
-        garbage(out);
-    } else if (r < 63) {
-        std::strcpy(out, "undo");
-    } else if (r < 66) {
-        std::strcpy(out, "new");
-    } else if (r < 72) {
-        std::strcpy(out, "on");
-    } else if (r < 75) {
-        std::strcpy(out, "off");
-    } else if (r < 79) {
-        with_number(out, "st");
-    } else if (r < 84) {
-        with_number(out, "sd");
-    } else if (r < 86) {
-        static const char *const quiet[] = {"d", "help", "Help", "undo undo"};
-        std::strcpy(out, pick(quiet, 4));
-    } else if (r < 87) {
-        std::strcpy(out, below(4) ? "bench" : "bye");
-        return std::strcmp(out, "bye") ? STAY : RESTART;
-    } else if (r < 89) {
-        return TO_XBOARD;
-    } else {
-        listed_move(out);
+struct Kind {
+    int weight;
+    const char *text;
+    void (*make)(char *out);
+    bool shortens_game;
+    Next next;
+};
+
+const Kind console_kinds[] = {
+    {48, nullptr, listed_move, false, STAY},
+    {7, nullptr, random_squares, false, STAY},
+    {4, nullptr, garbage, false, STAY},
+    {12, "undo", nullptr, true, STAY},
+    {3, "new", nullptr, true, STAY},
+    {6, "on", nullptr, false, STAY},
+    {3, "off", nullptr, false, STAY},
+    {4, nullptr, [](char *out) { with_number(out, "st"); }, false, STAY},
+    {5, nullptr, [](char *out) { with_number(out, "sd"); }, false, STAY},
+    {1, "d", nullptr, false, STAY},
+    {1, "help", nullptr, false, STAY},
+    {1, "Help", nullptr, false, STAY},
+    {1, "bench", nullptr, true, STAY},
+    {1, "bye", nullptr, true, STAY},
+    {1, nullptr, nullptr, true, TO_XBOARD},
+};
+
+const Kind xboard_kinds[] = {
+    {39, nullptr, listed_move, false, STAY},
+    {6, nullptr, random_squares, false, STAY},
+    {4, nullptr, garbage, false, STAY},
+    {8, "undo", nullptr, true, STAY},
+    {6, "remove", nullptr, true, STAY},
+    {3, "new", nullptr, true, STAY},
+    {3, "white", nullptr, true, STAY},
+    {3, "black", nullptr, true, STAY},
+    {7, "force", nullptr, false, STAY},
+    {6, "go", nullptr, false, STAY},
+    {2, nullptr, [](char *out) { with_number(out, "st"); }, false, STAY},
+    {4, nullptr, [](char *out) { with_number(out, "sd"); }, false, STAY},
+    {2, nullptr, [](char *out) { with_number(out, "time"); }, false, STAY},
+    {2, "hint", nullptr, false, STAY},
+    {4, nullptr, [](char *out) {
+         static const char *const others[] = {"xboard", "", " ", "protover 2", "post", "level 40 5 0", " e2e4", "\t"};
+         std::strcpy(out, pick(others, 8));
+     }, false, STAY},
+    {2, "quit", nullptr, true, STAY},
+};
+
+template <int N>
+const Kind &pick_kind(const Kind (&kinds)[N]) {
+    int total = 0;
+    for (const Kind &k : kinds) total += k.weight;
+    int r = below(total);
+    for (const Kind &k : kinds) {
+        if (r < k.weight) return k;
+        r -= k.weight;
     }
-    return STAY;
+    return kinds[0];
 }
 
-Next xboard_command(char *out) {
-    const int r = below(100);
-    if (r < 36) {
-        listed_move(out);
-    } else if (r < 42) {
-        random_squares(out);
-    } else if (r < 46) {
-        garbage(out);
-    } else if (r < 54) {
-        std::strcpy(out, "undo");
-    } else if (r < 60) {
-        std::strcpy(out, "remove");
-    } else if (r < 63) {
-        std::strcpy(out, "new");
-    } else if (r < 66) {
-        std::strcpy(out, "white");
-    } else if (r < 69) {
-        std::strcpy(out, "black");
-    } else if (r < 76) {
-        std::strcpy(out, "force");
-    } else if (r < 82) {
-        std::strcpy(out, "go");
-    } else if (r < 84) {
-        with_number(out, "st");
-    } else if (r < 88) {
-        with_number(out, "sd");
-    } else if (r < 90) {
-        with_number(out, "time");
-    } else if (r < 92) {
-        std::strcpy(out, "hint");
-    } else if (r < 96) {
-        static const char *const others[] = {"xboard", "", " ", "protover 2", "post", "level 40 5 0", " e2e4", "\t"};
-        std::strcpy(out, pick(others, 8));
-    } else if (r < 97) {
-        if (below(3)) return RESTART;
-        std::strcpy(out, "quit");
-    } else {
-        listed_move(out);
-    }
-    return STAY;
-}
-
-// Some runs of the program play long games: there, most commands that would take moves back or empty
+// Some runs of the program play long games: there, most steps that would take moves back or empty
 // the record become moves.
 bool long_games;
 
-bool shortens_game(Next next, const char *command) {
-    static const char *const words[] = {"undo", "remove", "new", "white", "black", "bench", "quit"};
-    if (next != STAY) return true;
-    for (const char *word : words)
-        if (!std::strncmp(command, word, std::strlen(word))) return true;
-    return false;
-}
-
-Next next_command(bool xboard, char *out) {
-    Next next = xboard ? xboard_command(out) : console_command(out);
-    if (long_games && shortens_game(next, out) && below(10) != 0) {
-        listed_move(out);
-        next = STAY;
-    }
-    return next;
+// Writes the next command of the loop into `out`; the first kind of each table is a listed move.
+const Kind &next_command(bool xboard, char *out) {
+    const Kind *kind = xboard ? &pick_kind(xboard_kinds) : &pick_kind(console_kinds);
+    if (long_games && kind->shortens_game && below(10) != 0) kind = xboard ? &xboard_kinds[0] : &console_kinds[0];
+    if (kind->make)
+        kind->make(out);
+    else
+        std::strcpy(out, kind->text ? kind->text : "xboard");
+    return *kind;
 }
 
 // The last commands, for the report of a fault.
@@ -212,12 +192,12 @@ int main(int argc, char **argv) {
     if (!std::freopen("/dev/null", "w", stdout)) return 2;
 
     bool xboard = false;
-    long xboard_steps = 0, restarts = -1, emptied = 0, taken_back = 0;
+    long xboard_steps = 0, starts = 0, emptied = 0, taken_back = 0;
     auto start_program = [&] {
         console_start();
         xboard = false;
-        long_games = restarts >= 0 && below(3) == 0;
-        ++restarts;
+        long_games = starts > 0 && below(3) == 0;
+        ++starts;
     };
     start_program();
     Snapshot base = snapshot();
@@ -225,21 +205,17 @@ int main(int argc, char **argv) {
     static char command[COMMAND_CAPACITY + 2];
 
     for (long step = 1; step <= steps; ++step) {
-        const Next next = next_command(xboard, command);
-        if (next == TO_XBOARD) {
-            remember("console", "xboard");
+        const Kind &kind = next_command(xboard, command);
+        remember(xboard ? "xboard" : "console", command);
+        if (kind.next == TO_XBOARD) {
             xboard_start();
             xboard = true;
-        } else if (next == RESTART) {
-            remember(xboard ? "xboard" : "console", "(the program starts again)");
-            start_program();
         } else {
-            remember(xboard ? "xboard" : "console", command);
             std::strcat(command, "\n");
             input_use_memory(command, std::strlen(command));
             const bool going = xboard ? xboard_step() : console_step();
             xboard_steps += xboard;
-            if (!going) start_program();  // "quit", or the end of this step's input at a word
+            if (!going) start_program();  // "bye", "quit", or the end of this step's input at a word
         }
 
         if (const char *fault = state_fault()) report(seed, step, fault);
@@ -257,7 +233,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "soak seed %llu: %ld steps (%ld under XBoard), %ld starts, record empty after %ld, "
                  "%ld take-backs checked, longest game %d moves: no fault\n",
-                 (unsigned long long)seed, steps, xboard_steps, restarts, emptied, taken_back, longest_game);
+                 (unsigned long long)seed, steps, xboard_steps, starts, emptied, taken_back, longest_game);
     // A soak that never got a game going, or never reached the XBoard loop, has tested little.
     if (steps >= 1000 && (longest_game < 10 || xboard_steps == 0)) {
         std::fprintf(stderr, "the soak did not reach long games and both loops\n");
