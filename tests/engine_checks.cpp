@@ -18,7 +18,8 @@ struct SavedLists {
     UndoRecord undo_root;
 };
 
-// Far more than any list can hold means the list itself is broken.
+// Saves the ply-0 list; false when it is no list at all: it must start at 0 and hold no more moves than
+// a position has.
 bool save_lists(SavedLists &s) {
     s.start = ply_start[0];
     s.end = ply_end[0];
@@ -145,6 +146,7 @@ const char *state_fault() {
 const char *take_back_fault(const Snapshot &base) {
     const Snapshot before = snapshot();
     const int length = game_length;
+    if (length < 0 || length > GAME_RECORD_CAPACITY) return "game_length is outside the record";
     static SavedLists saved;
     static UndoRecord records[GAME_RECORD_CAPACITY];
     if (!save_lists(saved)) return "the ply-0 list is not a list";
@@ -152,7 +154,8 @@ const char *take_back_fault(const Snapshot &base) {
 
     while (game_length > 0) retract_last_move();
     const char *fault = nullptr;
-    if (!(snapshot() == base)) fault = "taking back every move does not give the position at which the record was emptied";
+    if (!(snapshot() == base))
+        fault = "taking back every move does not give the position at which the record was emptied";
 
     for (int i = 0; i < length && !fault; ++i) {
         generate_moves();

@@ -45,14 +45,14 @@ void run_checked(bool (*step)()) {
     for (;;) {
         const bool going = step();
         fail_if(state_fault());
-        if (!going) return;  // an XBoard session run from the console's word ends here
+        if (!going) return;  // also after an XBoard session inside a console step, whose record is not seen
         if (game_length == 0) base = snapshot();
         fail_if(take_back_fault(base));
     }
 }
 
 bool starts_with_xboard(const uint8_t *data, size_t size) {
-    return size >= 7 && !std::memcmp(data, "xboard", 6) && (data[6] == '\n' || data[6] == ' ');
+    return size >= 7 && !std::memcmp(data, "xboard", 6) && std::strchr(" \t\n\r\v\f", data[6]) && data[6];
 }
 
 }  // namespace
