@@ -52,7 +52,7 @@ void run_checked(bool (*step)()) {
 }
 
 bool starts_with_xboard(const uint8_t *data, size_t size) {
-    return size >= 7 && !std::memcmp(data, "xboard", 6) && std::strchr(" \t\n\r\v\f", data[6]) && data[6];
+    return size >= 7 && !std::memcmp(data, "xboard", 6) && data[6] && std::strchr(" \t\n\r\v\f", data[6]);
 }
 
 }  // namespace
