@@ -19,13 +19,16 @@ bool console_step();
 void xboard_start();
 bool xboard_step();
 
-// Speaks the UCI protocol until "quit" or the end of input; "quit" during a search ends the program
-// at once.
+// Speaks the UCI protocol until "quit" or the end of input; "quit" during a search ends the search and
+// the loop at once.
 void uci_loop();
 
 // Counts the leaves of the tree of legal moves `depth` plies deep, for each root move and in all, and
 // reports them with the time taken and the speed.
 void run_perft(int depth);
+
+// The deepest perft allowed; a fuzzer lowers it, since it finds a perft of any depth at once.
+extern int perft_depth_limit;
 
 // Searches the benchmark position three times to depth 5 and reports nodes, best time and speed.
 // The benchmark position stays on the board.

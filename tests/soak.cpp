@@ -84,6 +84,35 @@ void with_number(char *out, const char *word) {
         std::sprintf(out, "%s%s", word, pick(odd, 7));
 }
 
+// "perft" with a small depth, one it refuses, or none; each perft leaves the position as it was.
+void perft_command(char *out) {
+    static const char *const depths[] = {" 1", " 2", " 3", " 0", " -2", " 32", "", " x"};
+    std::sprintf(out, "perft%s", pick(depths, 8));
+}
+
+// "setboard" with a position to start a game from: with castling rights, an en-passant square,
+// promotions to come, mates and stalemates near; or one it refuses, and nothing changes.
+void setboard_command(char *out) {
+    static const char *const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+        "6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80",
+        "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 trailing",
+        "8/8/8/8/8/8/8/8 w - - 0 1",
+        "4k3/8/8/8/8/8/8/4K2R b K - 0 1 x",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
+        "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1",
+        "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "not a position",
+    };
+    std::sprintf(out, "setboard %s", pick(fens, 15));
+}
+
 // A kind of step, with its weight among the kinds of its loop: a fixed command, or a maker of one.
 // TO_XBOARD stands for the console's "xboard", which the soak carries out itself, since the word
 // would run the whole XBoard loop in one step. The kinds that take moves back or empty the record
@@ -113,6 +142,8 @@ const Kind console_kinds[] = {
     {1, "Help", nullptr, false, STAY},
     {1, "bench", nullptr, true, STAY},
     {1, "bye", nullptr, true, STAY},
+    {1, nullptr, perft_command, false, STAY},
+    {2, nullptr, setboard_command, true, STAY},
     {1, nullptr, nullptr, true, TO_XBOARD},
 };
 

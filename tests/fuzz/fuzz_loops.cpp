@@ -1,8 +1,9 @@
 // libFuzzer target: the input is the program's standard input. It runs the console loop as the
-// program does (start, then one pass after another), and through "xboard" the XBoard loop. After each
-// pass the engine's state must be sound; any fault stops with a report.
+// program does (start, then one pass after another), and through "xboard" and "uci" the other two
+// loops. After each pass the engine's state must be sound; any fault stops with a report.
 // The harness links the jumping clock, so every search ends at its first clock check, and it sends
 // standard output to /dev/null.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +15,17 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/ordering.h"
+#include "search/search.h"
 
 namespace {
 
-// A fresh program has these tables zeroed; the loops' own start sets up everything else.
+// A fresh program has these tables zeroed and these settings at their first values; the loops' own
+// start sets up everything else. (The UCI loop keeps its output form and clock listener.)
 void clean_state() {
+    thinking_format = THINKING_LINES;
+    search_listener = nullptr;
+    search_time_ms = -1;
+    node_limit = LONG_MAX;
     std::memset(move_stack, 0, sizeof move_stack);
     std::memset(ply_start, 0, sizeof ply_start);
     std::memset(ply_end, 0, sizeof ply_end);
@@ -59,6 +66,7 @@ bool starts_with_xboard(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    perft_depth_limit = 2;  // a perft does not look at the clock; deeper ones only take longer
     return 0;
 }
 
