@@ -1,7 +1,7 @@
-// The random soak: thousands of seeded random steps through both loops, legal and illegal moves and
-// commands in any order, with the engine checked after every step: the board arrays, the sides,
-// search_ply, the game record's bounds, the hashing build's key, the ply-0 list, and that taking back
-// every recorded move leads exactly to the position at which the record was last emptied.
+// The random soak: thousands of seeded random steps through the console and XBoard loops, legal and
+// illegal moves and commands in any order, with the engine checked after every step: the board arrays,
+// the sides, search_ply, the game record's bounds, the hashing build's key, the ply-0 list, and that
+// taking back every recorded move leads exactly to the position at which the record was last emptied.
 //
 // Usage: soak [seed [steps]]. A run is reproducible from its seed: the jumping clock ends every search
 // at its first clock check, so nothing depends on the speed of the machine. The engine's output goes
