@@ -119,7 +119,7 @@ void setboard_command() {
 
 }  // namespace
 
-void console_loop() {
+void console_start() {
 #if !OXEL_TT
     print_banner();
 #endif
@@ -128,58 +128,65 @@ void console_loop() {
     engine_side = EMPTY;
     time_limit = 10000;
     depth_limit = 4;
+}
 
+bool console_step() {
+    if (side_to_move == engine_side) {
+        computer_move();
+        return true;
+    }
+    std::printf("oxel> ");
+    std::fflush(stdout);
     char word[WORD_CAPACITY];
-    for (;;) {
-        if (side_to_move == engine_side) {
-            computer_move();
-            continue;
-        }
-        std::printf("oxel> ");
-        std::fflush(stdout);
-        if (!input_read_word(word, WORD_CAPACITY)) return;  // the end of input ends the program
+    if (!input_read_word(word, WORD_CAPACITY)) return false;  // the end of input ends the program
 
-        if (!std::strcmp(word, "on")) {
-            engine_side = side_to_move;
-        } else if (!std::strcmp(word, "off")) {
-            engine_side = EMPTY;
-        } else if (!std::strcmp(word, "st")) {
-            read_limit(&time_limit);
-            depth_limit = UNLIMITED;
-        } else if (!std::strcmp(word, "sd")) {
-            read_limit(&depth_limit);
-            time_limit = UNLIMITED;
-        } else if (!std::strcmp(word, "undo")) {
-            if (game_length == 0) continue;
-            engine_side = EMPTY;
-            retract_last_move();
-            generate_moves();
-        } else if (!std::strcmp(word, "new")) {
-            engine_side = EMPTY;
-            reset_position();
-            generate_moves();
-        } else if (!std::strcmp(word, "d")) {
-            show_board();
-        } else if (!std::strcmp(word, "bench")) {
-            engine_side = EMPTY;
-            run_benchmark();
-        } else if (!std::strcmp(word, "bye")) {
-            std::printf("Share and enjoy!\n");
-            return;
-        } else if (!std::strcmp(word, "xboard")) {
-            xboard_loop();
-            return;
-        } else if (!std::strcmp(word, "help")) {
-            std::printf("%s", help_text);
-        } else if (!std::strcmp(word, "uci")) {
-            uci_loop();
-            return;
-        } else if (!std::strcmp(word, "perft")) {
-            perft_command();
-        } else if (!std::strcmp(word, "setboard")) {
-            setboard_command();
-        } else {
-            typed_move(word);
-        }
+    if (!std::strcmp(word, "on")) {
+        engine_side = side_to_move;
+    } else if (!std::strcmp(word, "off")) {
+        engine_side = EMPTY;
+    } else if (!std::strcmp(word, "st")) {
+        read_limit(&time_limit);
+        depth_limit = UNLIMITED;
+    } else if (!std::strcmp(word, "sd")) {
+        read_limit(&depth_limit);
+        time_limit = UNLIMITED;
+    } else if (!std::strcmp(word, "undo")) {
+        if (game_length == 0) return true;
+        engine_side = EMPTY;
+        retract_last_move();
+        generate_moves();
+    } else if (!std::strcmp(word, "new")) {
+        engine_side = EMPTY;
+        reset_position();
+        generate_moves();
+    } else if (!std::strcmp(word, "d")) {
+        show_board();
+    } else if (!std::strcmp(word, "bench")) {
+        engine_side = EMPTY;
+        run_benchmark();
+    } else if (!std::strcmp(word, "bye")) {
+        std::printf("Share and enjoy!\n");
+        return false;
+    } else if (!std::strcmp(word, "xboard")) {
+        xboard_loop();
+        return false;
+    } else if (!std::strcmp(word, "help")) {
+        std::printf("%s", help_text);
+    } else if (!std::strcmp(word, "uci")) {
+        uci_loop();
+        return false;
+    } else if (!std::strcmp(word, "perft")) {
+        perft_command();
+    } else if (!std::strcmp(word, "setboard")) {
+        setboard_command();
+    } else {
+        typed_move(word);
+    }
+    return true;
+}
+
+void console_loop() {
+    console_start();
+    while (console_step()) {
     }
 }

@@ -9,13 +9,26 @@ void console_loop();
 // Serves a GUI over the XBoard protocol until "quit" or the end of input.
 void xboard_loop();
 
-// Speaks the UCI protocol until "quit" or the end of input; "quit" during a search ends the program
-// at once.
+// Each loop is its start followed by its step until the step returns false. A step is one pass: the
+// computer's move when it is the computer's turn, otherwise one command (or move) read from the input.
+// False means the loop ends: "bye", "quit", the end of input, or the end of the XBoard or UCI session
+// that the console's "xboard" or "uci" began. Tests run the steps one by one to look at the engine
+// between them.
+void console_start();
+bool console_step();
+void xboard_start();
+bool xboard_step();
+
+// Speaks the UCI protocol until "quit" or the end of input; "quit" during a search ends the search and
+// the loop at once.
 void uci_loop();
 
 // Counts the leaves of the tree of legal moves `depth` plies deep, for each root move and in all, and
 // reports them with the time taken and the speed.
 void run_perft(int depth);
+
+// The deepest perft allowed; a fuzzer lowers it, since it finds a perft of any depth at once.
+extern int perft_depth_limit;
 
 // Searches the benchmark position three times to depth 5 and reports nodes, best time and speed.
 // The benchmark position stays on the board.

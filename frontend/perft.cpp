@@ -9,10 +9,6 @@
 
 namespace {
 
-// Moves are made down to ply `depth` and lists generated at the plies above it, which must all lie
-// within the ply-indexed tables.
-constexpr int PERFT_DEPTH_LIMIT = PLY_LIMIT - 1;
-
 // The leaves `depth` plies below the current position, counting only moves that do_move accepts.
 unsigned long long count_leaves(int depth) {
     if (depth == 0) return 1;
@@ -28,9 +24,13 @@ unsigned long long count_leaves(int depth) {
 
 }  // namespace
 
+// Moves are made down to ply `depth` and lists generated at the plies above it, which must all lie
+// within the ply-indexed tables.
+int perft_depth_limit = PLY_LIMIT - 1;
+
 void run_perft(int depth) {
-    if (depth < 1 || depth > PERFT_DEPTH_LIMIT) {
-        std::printf("perft needs a depth from 1 to %d.\n", PERFT_DEPTH_LIMIT);
+    if (depth < 1 || depth > perft_depth_limit) {
+        std::printf("perft needs a depth from 1 to %d.\n", perft_depth_limit);
         return;
     }
     const int32_t start = clock_ms();

@@ -1,10 +1,9 @@
 // The UCI protocol loop. One thread: while the engine searches, the clock check (every 1024 nodes)
 // calls listen_during_search, which reads the lines that have arrived: it answers "isready", stops on
-// "stop", ends the program on "quit", and keeps the commands that must wait for the search, to be run
-// in order after it.
+// "stop", ends the search and the loop on "quit" (the program ends when the loop returns), and keeps
+// the commands that must wait for the search, to be run in order after it.
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "frontend/frontend.h"
@@ -54,6 +53,7 @@ bool input_ended;
 bool search_infinite;    // the running search gives its move only after "stop"
 bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go" without limits
 bool stop_received;      // the running search was ended by the input
+bool quit_received;      // "quit" came during a search: the search stops and the loop ends at once
 
 enum Command { UNKNOWN, UCI, DEBUG, ISREADY, SETOPTION, REGISTER, UCINEWGAME, POSITION, GO, STOP, PONDERHIT, QUIT };
 
@@ -274,8 +274,8 @@ Command command_of(const char *text) {
 }
 
 // Lines that come while a search runs, or while an infinite search waits for "stop", in the order
-// they came: those kept before this search began, then the input. "isready" is answered and "quit"
-// ends the program at once, wherever they stand. A command that must wait is kept for after the
+// they came: those kept before this search began, then the input. "isready" is answered at once, and
+// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is kept for after the
 // search, and so is every line behind it ("stop" included: it belongs to a later search). Until one is
 // kept, "stop" ends this search. A kept command also ends a search without limits, which could
 // otherwise end only on "stop"; so does the end of input. With `wait` set, this waits for lines;
@@ -297,8 +297,8 @@ bool answer_input(bool wait) {
             std::printf("readyok\n");
             std::fflush(stdout);
         } else if (c == QUIT) {
-            std::fflush(stdout);
-            std::exit(0);
+            quit_received = true;
+            return true;
         } else if (queue_start < queue_end || must_wait(c)) {
             if (!keep_incoming()) incoming_kept = true;  // no room: the input waits until the queue is run
             if (search_open_ended) return true;
@@ -385,6 +385,7 @@ void go_command(const char *args) {
     node_limit = LONG_MAX;
     if (search_infinite && !stop_received) answer_input(true);  // the move waits for "stop"
     search_infinite = search_open_ended = false;
+    if (quit_received) return;  // no move: the program ends
     std::printf("bestmove ");
     if (move_word(best) == 0)
         std::printf("0000");
@@ -397,6 +398,9 @@ void go_command(const char *args) {
 }  // namespace
 
 void uci_loop() {
+    // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
+    queue_start = queue_end = 0;
+    incoming_kept = input_ended = search_infinite = search_open_ended = stop_received = quit_received = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
@@ -421,6 +425,7 @@ void uci_loop() {
                 break;
             case GO:
                 go_command(rest);
+                if (quit_received) return;  // "quit" came during the search: the kept commands go unrun
                 break;
             case QUIT:
                 return;

@@ -5,6 +5,7 @@
 #include "frontend/frontend.h"
 #include "frontend/input.h"
 #include "frontend/movetext.h"
+#include "position/attack.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -51,7 +52,14 @@ void engine_move() {
 
 // "white" and "black" set the side to move and start a fresh record. The en-passant square goes too:
 // it belonged to the other side's move, and a capture onto it would take back a pawn that is not there.
-void set_side_to_move(int side) {
+// When the other side's king stands attacked, that side cannot be the one waiting: its king could be
+// taken. The command is refused and nothing changes.
+void set_side_to_move(int side, const char *word) {
+    if (side_in_check(side ^ 1)) {
+        std::printf("Error (illegal position): %s\n", word);
+        std::fflush(stdout);
+        return;
+    }
     side_to_move = side;
     side_waiting = side ^ 1;
     ep_square = NO_SQUARE;
@@ -103,70 +111,77 @@ void received_move(const char *line, const char *word) {
 
 }  // namespace
 
-void xboard_loop() {
+void xboard_start() {
     std::signal(SIGINT, SIG_IGN);  // GUIs interrupt protocol-1 engines; the engine does not stop for it
     std::printf("\n");
     reset_position();
     generate_moves();
     engine_side = EMPTY;
+}
 
+bool xboard_step() {
+    if (side_to_move == engine_side) {
+        engine_move();
+        return true;
+    }
     char line[LINE_CAPACITY], word[LINE_CAPACITY];
-    for (;;) {
-        if (side_to_move == engine_side) {
-            engine_move();
-            continue;
-        }
-        if (!input_read_line(line, LINE_CAPACITY)) return;  // the GUI has gone: end the program
-        if (line[0] == '\n' || !first_word(line, word)) continue;
+    if (!input_read_line(line, LINE_CAPACITY)) return false;  // the GUI has gone: end the program
+    if (line[0] == '\n' || !first_word(line, word)) return true;
 
-        if (!std::strcmp(word, "xboard")) {
-        } else if (!std::strcmp(word, "new")) {
-            reset_position();
-            generate_moves();
-            engine_side = BLACK;
-        } else if (!std::strcmp(word, "quit")) {
-            return;
-        } else if (!std::strcmp(word, "force")) {
-            engine_side = EMPTY;
-        } else if (!std::strcmp(word, "white")) {
-            set_side_to_move(WHITE);
-        } else if (!std::strcmp(word, "black")) {
-            set_side_to_move(BLACK);
+    if (!std::strcmp(word, "xboard")) {
+    } else if (!std::strcmp(word, "new")) {
+        reset_position();
+        generate_moves();
+        engine_side = BLACK;
+    } else if (!std::strcmp(word, "quit")) {
+        return false;
+    } else if (!std::strcmp(word, "force")) {
+        engine_side = EMPTY;
+    } else if (!std::strcmp(word, "white")) {
+        set_side_to_move(WHITE, word);
+    } else if (!std::strcmp(word, "black")) {
+        set_side_to_move(BLACK, word);
 #if OXEL_TT
-        } else if (!std::strcmp(word, "time")) {
-            // The engine's clock in hundredths; a fortieth of what is left above ten seconds goes to
-            // this move. Without a number the limit keeps its value.
-            long long t;
-            if (scan_command_number(line, "time", &t)) time_limit = clamp_to_int((t - 1000) / 40);
-            if (time_limit < 1) time_limit = 1;
-            depth_limit = UNLIMITED;
-            std::printf("xdb m_t=%d\n", time_limit);
+    } else if (!std::strcmp(word, "time")) {
+        // The engine's clock in hundredths; a fortieth of what is left above ten seconds goes to
+        // this move. Without a number the limit keeps its value.
+        long long t;
+        if (scan_command_number(line, "time", &t)) time_limit = clamp_to_int((t - 1000) / 40);
+        if (time_limit < 1) time_limit = 1;
+        depth_limit = UNLIMITED;
+        std::printf("xdb m_t=%d\n", time_limit);
 #endif
-        } else if (!std::strcmp(word, "st")) {
+    } else if (!std::strcmp(word, "st")) {
 #if OXEL_TT
-            read_limit(line, "st", &time_limit, 100);  // seconds to hundredths
+        read_limit(line, "st", &time_limit, 100);  // seconds to hundredths
 #else
-            read_limit(line, "st", &time_limit, 1);
+        read_limit(line, "st", &time_limit, 1);
 #endif
-            depth_limit = UNLIMITED;
-        } else if (!std::strcmp(word, "sd")) {
-            read_limit(line, "sd", &depth_limit, 1);
-            time_limit = UNLIMITED;
-        } else if (!std::strcmp(word, "go")) {
-            engine_side = side_to_move;
-        } else if (!std::strcmp(word, "hint")) {
-            hint();
-        } else if (!std::strcmp(word, "undo")) {
-            if (game_length == 0) continue;
-            retract_last_move();
-            generate_moves();
-        } else if (!std::strcmp(word, "remove")) {
-            if (game_length < 2) continue;
-            retract_last_move();
-            retract_last_move();
-            generate_moves();
-        } else {
-            received_move(line, word);
-        }
+        depth_limit = UNLIMITED;
+    } else if (!std::strcmp(word, "sd")) {
+        read_limit(line, "sd", &depth_limit, 1);
+        time_limit = UNLIMITED;
+    } else if (!std::strcmp(word, "go")) {
+        engine_side = side_to_move;
+    } else if (!std::strcmp(word, "hint")) {
+        hint();
+    } else if (!std::strcmp(word, "undo")) {
+        if (game_length == 0) return true;
+        retract_last_move();
+        generate_moves();
+    } else if (!std::strcmp(word, "remove")) {
+        if (game_length < 2) return true;
+        retract_last_move();
+        retract_last_move();
+        generate_moves();
+    } else {
+        received_move(line, word);
+    }
+    return true;
+}
+
+void xboard_loop() {
+    xboard_start();
+    while (xboard_step()) {
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "frontend/frontend.h"
@@ -126,6 +127,32 @@ TEST(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmount
     EXPECT_EQ(game_length, 2);
     const Snapshot got = snapshot();
     EXPECT_TRUE(got == snapshot_of("rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6 0 2"));
+}
+
+TEST(UciInputTest, QuitDuringASearchEndsTheLoopAndALaterRunStartsAfresh) {
+    // "quit" ends the search and the loop without a move, and what follows it is never read. The loop
+    // returns to its caller, the program's main, rather than end the process itself, so that tests and
+    // fuzzers can run it in theirs: here a child process must get past it.
+    const char *quit_session = "position startpos\ngo infinite\nquit\nisready\n";
+    EXPECT_EXIT(
+        {
+            run_on(uci_loop, quit_session);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+    if (HasFailure()) return;  // the run below would end this process too
+    std::string out = run_on(uci_loop, quit_session);
+    EXPECT_NE(out.find("uciok\n"), std::string::npos);
+    EXPECT_EQ(out.find("bestmove"), std::string::npos) << out;
+    EXPECT_EQ(out.find("readyok"), std::string::npos) << out;
+    EXPECT_EQ(search_ply, 0);
+
+    // A run that ended with its input during an infinite search leaves nothing to the next run: there
+    // "isready" is answered during the search again, before the move.
+    run_on(uci_loop, "go infinite\n");
+    out = run_on(uci_loop, "go infinite\nisready\nstop\n");
+    ASSERT_NE(out.find("bestmove "), std::string::npos) << out;
+    EXPECT_LT(out.find("readyok"), out.find("bestmove ")) << out;
 }
 
 // The "Nodes:" figure of a perft report, and the sum and number of its per-move lines.

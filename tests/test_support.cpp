@@ -30,32 +30,6 @@ void play(std::initializer_list<const char *> moves) {
     }
 }
 
-bool Snapshot::operator==(const Snapshot &o) const {
-    return !std::memcmp(color, o.color, sizeof color) && !std::memcmp(piece, o.piece, sizeof piece) &&
-           side_to_move == o.side_to_move && side_waiting == o.side_waiting && castle_rights == o.castle_rights &&
-           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply
-#if OXEL_TT
-           && key == o.key
-#endif
-        ;
-}
-
-Snapshot snapshot() {
-    Snapshot s;
-    std::memcpy(s.color, board_color, sizeof s.color);
-    std::memcpy(s.piece, board_piece, sizeof s.piece);
-    s.side_to_move = side_to_move;
-    s.side_waiting = side_waiting;
-    s.castle_rights = castle_rights;
-    s.ep_square = ep_square;
-    s.halfmove_clock = halfmove_clock;
-    s.search_ply = search_ply;
-#if OXEL_TT
-    s.key = position_key;
-#endif
-    return s;
-}
-
 uint64_t perft(int depth, const std::function<void()> &visit) {
     if (depth == 0) return 1;
     generate_moves();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine_checks.h"
 #include "position/fen.h"
 #include "position/keys.h"
 #include "position/makemove.h"
@@ -28,17 +29,6 @@ Move move_from_text(const char *text);
 
 // Plays moves given as coordinate text by the game-record protocol; each must be legal.
 void play(std::initializer_list<const char *> moves);
-
-// Everything that makes up the position, for comparing before and after.
-struct Snapshot {
-    int color[64], piece[64];
-    int side_to_move, side_waiting, castle_rights, ep_square, halfmove_clock, search_ply;
-#if OXEL_TT
-    uint64_t key;
-#endif
-    bool operator==(const Snapshot &o) const;
-};
-Snapshot snapshot();
 
 // Counts the leaf nodes of the tree of legal moves to `depth`. `visit` (if given) runs at every
 // position reached by an accepted move, before its subtree.

@@ -1,0 +1,177 @@
+#include "engine_checks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "position/attack.h"
+#include "position/keys.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+// The ply-0 list and the other few things that checking touches, to be put back afterwards.
+struct SavedLists {
+    ScoredMove moves[MAX_PLY_MOVES];
+    int start, end, next_start;
+    UndoRecord undo_root;
+};
+
+// Saves the ply-0 list; false when it is no list at all: it must start at 0 and hold no more moves than
+// a position has.
+bool save_lists(SavedLists &s) {
+    s.start = ply_start[0];
+    s.end = ply_end[0];
+    s.next_start = ply_start[1];
+    s.undo_root = undo_stack[0];
+    if (s.start != 0 || s.end < s.start || s.end - s.start > MAX_PLY_MOVES) return false;
+    std::memcpy(s.moves, move_stack + s.start, sizeof(ScoredMove) * size_t(s.end - s.start));
+    return true;
+}
+
+void restore_lists(const SavedLists &s) {
+    ply_start[0] = s.start;
+    ply_end[0] = s.end;
+    ply_start[1] = s.next_start;
+    undo_stack[0] = s.undo_root;
+    std::memcpy(move_stack + s.start, s.moves, sizeof(ScoredMove) * size_t(s.end - s.start));
+}
+
+// The words of the moves in ply 0's list, sorted.
+int sorted_root_moves(uint32_t *words) {
+    int n = 0;
+    for (int i = ply_start[0]; i < ply_end[0]; ++i) words[n++] = move_word(move_stack[i].move);
+    std::sort(words, words + n);
+    return n;
+}
+
+bool same_record(const UndoRecord &a, const UndoRecord &b) {
+    return a.move == b.move && a.captured_piece == b.captured_piece && a.prior_castle_rights == b.prior_castle_rights &&
+           a.prior_ep_square == b.prior_ep_square && a.prior_halfmove_clock == b.prior_halfmove_clock
+#if OXEL_TT
+           && a.prior_position_key == b.prior_position_key
+#endif
+        ;
+}
+
+bool in_root_list(Move m) {
+    for (int i = ply_start[0]; i < ply_end[0]; ++i)
+        if (move_stack[i].move == m) return true;
+    return false;
+}
+
+void restore(const Snapshot &s) {
+    std::memcpy(board_color, s.color, sizeof board_color);
+    std::memcpy(board_piece, s.piece, sizeof board_piece);
+    side_to_move = s.side_to_move;
+    side_waiting = s.side_waiting;
+    castle_rights = s.castle_rights;
+    ep_square = s.ep_square;
+    halfmove_clock = s.halfmove_clock;
+    search_ply = s.search_ply;
+#if OXEL_TT
+    position_key = s.key;
+#endif
+}
+
+const char *board_fault() {
+    for (int s = 0; s < 64; ++s) {
+        const int c = board_color[s], p = board_piece[s];
+        if ((c == EMPTY) != (p == EMPTY)) return "the board arrays disagree on an empty square";
+        if (c != WHITE && c != BLACK && c != EMPTY) return "a square holds no colour";
+        if (p < PAWN || p > EMPTY) return "a square holds no piece";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Snapshot::operator==(const Snapshot &o) const {
+    return !std::memcmp(color, o.color, sizeof color) && !std::memcmp(piece, o.piece, sizeof piece) &&
+           side_to_move == o.side_to_move && side_waiting == o.side_waiting && castle_rights == o.castle_rights &&
+           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply
+#if OXEL_TT
+           && key == o.key
+#endif
+        ;
+}
+
+Snapshot snapshot() {
+    Snapshot s;
+    std::memcpy(s.color, board_color, sizeof s.color);
+    std::memcpy(s.piece, board_piece, sizeof s.piece);
+    s.side_to_move = side_to_move;
+    s.side_waiting = side_waiting;
+    s.castle_rights = castle_rights;
+    s.ep_square = ep_square;
+    s.halfmove_clock = halfmove_clock;
+    s.search_ply = search_ply;
+#if OXEL_TT
+    s.key = position_key;
+#endif
+    return s;
+}
+
+const char *state_fault() {
+    if (const char *fault = board_fault()) return fault;
+    if (side_to_move != WHITE && side_to_move != BLACK) return "side_to_move is no colour";
+    if (side_waiting != (side_to_move ^ 1)) return "side_waiting is not side_to_move ^ 1";
+    if (search_ply != 0) return "search_ply is not 0 between commands";
+    if (game_length < 0 || game_length > GAME_RECORD_CAPACITY) return "game_length is outside the record";
+    if (castle_rights < 0 || castle_rights > 15) return "castle_rights has bits beyond the four";
+    if (side_in_check(side_waiting)) return "the side not to move is in check: its king can be taken";
+    if (ep_square != NO_SQUARE && (ep_square >> 3) != (side_to_move == WHITE ? 2 : 5))
+        return "the en-passant square is not on the row behind the pawn that just moved";
+#if OXEL_TT
+    const uint64_t key = position_key;
+    compute_position_key();
+    const bool key_ok = position_key == key;
+    position_key = key;
+    if (!key_ok) return "position_key is not the key of the position";
+#endif
+
+    static SavedLists saved;
+    if (!save_lists(saved)) return "the ply-0 list is not a list";
+    static uint32_t listed[MAX_PLY_MOVES], fresh[MAX_PLY_MOVES];
+    const int n_listed = sorted_root_moves(listed);
+    generate_moves();
+    const int n_fresh = sorted_root_moves(fresh);
+    restore_lists(saved);
+    if (n_listed != n_fresh || !std::equal(listed, listed + n_listed, fresh))
+        return "the ply-0 list is not the moves of the position";
+    return nullptr;
+}
+
+const char *take_back_fault(const Snapshot &base) {
+    const Snapshot before = snapshot();
+    const int length = game_length;
+    if (length < 0 || length > GAME_RECORD_CAPACITY) return "game_length is outside the record";
+    static SavedLists saved;
+    static UndoRecord records[GAME_RECORD_CAPACITY];
+    if (!save_lists(saved)) return "the ply-0 list is not a list";
+    std::memcpy(records, game_record, sizeof(UndoRecord) * size_t(length));
+
+    while (game_length > 0) retract_last_move();
+    const char *fault = nullptr;
+    if (!(snapshot() == base))
+        fault = "taking back every move does not give the position at which the record was emptied";
+
+    for (int i = 0; i < length && !fault; ++i) {
+        generate_moves();
+        if (!in_root_list(records[i].move) || !do_move(records[i].move)) {
+            fault = "a recorded move cannot be played again where it was played";
+            break;
+        }
+        record_played_move();
+        if (!same_record(game_record[i], records[i])) fault = "a move played again gives another record";
+    }
+    if (!fault && !(snapshot() == before)) fault = "playing the moves again does not give the position back";
+
+    // Whatever happened, the engine goes on from where it was.
+    restore(before);
+    std::memcpy(game_record, records, sizeof(UndoRecord) * size_t(length));
+    game_length = length;
+    restore_lists(saved);
+    return fault;
+}

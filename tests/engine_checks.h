@@ -1,0 +1,31 @@
+// Checks of the engine's state, shared by the unit tests, the soak test and the fuzz targets. They
+// use no test framework: a check returns nullptr when all is well, else a line saying what is wrong.
+#pragma once
+
+#include <cstdint>
+
+#include "position/types.h"
+
+// Everything that makes up the position, for comparing before and after.
+struct Snapshot {
+    int color[64], piece[64];
+    int side_to_move, side_waiting, castle_rights, ep_square, halfmove_clock, search_ply;
+#if OXEL_TT
+    uint64_t key;
+#endif
+    bool operator==(const Snapshot &o) const;
+};
+Snapshot snapshot();
+
+// What must hold whenever a loop waits for input: the board arrays agree on the empty squares and hold
+// only real colours and pieces, side_waiting is side_to_move ^ 1 and its king (it has one) is not
+// attacked, search_ply is 0, game_length is
+// within the record, the hashing build's key is the key of the position, and the ply-0 list holds the
+// moves that generating them afresh gives (in any order). Leaves the engine exactly as it was.
+const char *state_fault();
+
+// Takes back every recorded move: that must give `base`, the position at which the record was last
+// emptied. Then plays the moves again, each of which must be in the list generated where it was
+// played and be accepted, which must give back the position and the record as they were. Leaves the
+// engine exactly as it was.
+const char *take_back_fault(const Snapshot &base);
