@@ -1,8 +1,8 @@
 #include "eval/king_safety.h"
 
 #include "eval/evaluate.h"
+#include "eval/pawn_files.h"
 #include "eval/tables.h"
-#include "position/types.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ int wing_terms(int f, int (*shield)(int), int (*storm)(int)) {
 int open_file_terms(int f) {
     int v = 0;
     for (int i = f; i <= f + 2; ++i)
-        if (file_pawn_count[WHITE][i] == 0 && file_pawn_count[BLACK][i] == 0) v += OPEN_CENTRE_FILE;
+        if (!pawns_on_file(WHITE, i) && !pawns_on_file(BLACK, i)) v += OPEN_CENTRE_FILE;
     return v;
 }
 
@@ -42,31 +42,31 @@ int king_score(int f, int v, int (*shield)(int), int (*storm)(int), int opponent
 
 int shield_score_white(int i) {
     const ShieldWeights &w = shield_weights[i];
-    if (file_pawn_count[WHITE][i] > 0) {
-        int r = rear_pawn_row[WHITE][i];
+    if (pawns_on_file(WHITE, i)) {
+        int r = rear_pawn_row(WHITE, i);
         return r == 6 ? 0 : r == 5 ? -w.w1 : -w.w2;
     }
-    return file_pawn_count[BLACK][i] == 0 ? -w.w3 : 0;
+    return pawns_on_file(BLACK, i) ? 0 : -w.w3;
 }
 
 int shield_score_black(int i) {
     const ShieldWeights &w = shield_weights[i];
-    if (file_pawn_count[BLACK][i] > 0) {
-        int r = rear_pawn_row[BLACK][i];
+    if (pawns_on_file(BLACK, i)) {
+        int r = rear_pawn_row(BLACK, i);
         return r == 1 ? 0 : r == 2 ? -w.w1 : -w.w2;
     }
-    return file_pawn_count[WHITE][i] == 0 ? -w.w3 : 0;
+    return pawns_on_file(WHITE, i) ? 0 : -w.w3;
 }
 
 int storm_score_white(int i) {
-    if (file_pawn_count[BLACK][i] == 0) return 0;
-    int r = rear_pawn_row[BLACK][i];
+    if (!pawns_on_file(BLACK, i)) return 0;
+    int r = rear_pawn_row(BLACK, i);
     return r <= 2 ? 0 : r == 3 ? -1 : -2;
 }
 
 int storm_score_black(int i) {
-    if (file_pawn_count[WHITE][i] == 0) return 0;
-    int r = rear_pawn_row[WHITE][i];
+    if (!pawns_on_file(WHITE, i)) return 0;
+    int r = rear_pawn_row(WHITE, i);
     return r >= 5 ? 0 : r == 4 ? -1 : -2;
 }
 

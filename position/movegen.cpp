@@ -1,5 +1,6 @@
 #include "position/movegen.h"
 
+#include "position/bitboards.h"
 #include "position/geometry.h"
 #include "position/position.h"
 
@@ -89,8 +90,8 @@ void push_en_passant() {
 
 void generate(bool all_moves) {
     ply_end[search_ply] = ply_start[search_ply];
-    for (int i = 0; i < 64; ++i) {
-        if (board_color[i] != side_to_move) continue;
+    for (uint64_t own = colour_set[side_to_move]; own;) {
+        const int i = pop_lowest_square(own);
         if (board_piece[i] == PAWN)
             push_pawn_moves(i, all_moves);
         else

@@ -1,0 +1,133 @@
+// The engine's attack tests, generators and evaluation against the versions first written, which
+// scan the whole board (tests/reference): the same answers, lists and values on every position of
+// perft walks and on random positions.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "eval/evaluate.h"
+#include "position/attack.h"
+#include "position/bitboards.h"
+#include "tests/reference/literal.h"
+#include "test_support.h"
+
+namespace {
+
+// Copies of a generated list, to compare two generators' output.
+struct List {
+    int size;
+    ScoredMove moves[MAX_PLY_MOVES];
+    bool operator==(const List &o) const {
+        if (size != o.size) return false;
+        for (int i = 0; i < size; ++i)
+            if (moves[i].move != o.moves[i].move || moves[i].order_score != o.moves[i].order_score) return false;
+        return true;
+    }
+};
+
+List copy_list() {
+    List list;
+    list.size = ply_end[search_ply] - ply_start[search_ply];
+    for (int i = 0; i < list.size; ++i) list.moves[i] = move_stack[ply_start[search_ply] + i];
+    return list;
+}
+
+// Everything compared at one position; returns a description of the first difference, or "".
+std::string compare_here() {
+    for (int c = WHITE; c <= BLACK; ++c) {
+        for (int s = 0; s < 64; ++s)
+            if (square_attacked(s, c) != literal::square_attacked(s, c))
+                return "square_attacked(" + std::to_string(s) + ", " + std::to_string(c) + ")";
+        if (side_in_check(c) != literal::side_in_check(c)) return "side_in_check";
+    }
+    if (evaluate_position() != literal::evaluate_position()) return "evaluate_position";
+    static List fast, reference;
+    for (int kind = 0; kind < 2; ++kind) {
+        const int saved_end = ply_end[search_ply];
+        kind ? generate_captures() : generate_moves();
+        fast = copy_list();
+        kind ? literal::generate_captures() : literal::generate_moves();
+        reference = copy_list();
+        ply_end[search_ply] = saved_end;
+        if (!(fast == reference)) return kind ? "generate_captures" : "generate_moves";
+    }
+    return "";
+}
+
+// Quiet moves are scored by history: give them differing scores, so the lists' order shows.
+void fill_history() {
+    for (int m = 0; m < 64; ++m)
+        for (int t = 0; t < 64; ++t) history_score[m][t] = (m * 64 + t) % 7;
+}
+
+TEST(EquivalenceTest, PerftWalks) {
+    fill_history();
+    for (const PerftCase &c : perft_cases) {
+        set_position(c.fen);
+        std::string first;
+        long positions = 0;
+        perft(3, [&] {
+            ++positions;
+            if (first.empty()) first = compare_here();
+        });
+        generate_moves();
+        EXPECT_EQ(first, "") << c.fen << " after " << positions << " positions";
+    }
+}
+
+// Random placements that the position set-up accepts: kings, a few of every other kind, pawns off
+// the first and last ranks, either side to move, random castling and en-passant claims.
+TEST(EquivalenceTest, RandomPositions) {
+    fill_history();
+    std::mt19937 rng(20261222);
+    int tried = 0, accepted = 0;
+    while (accepted < 20000 && ++tried < 200000) {
+        std::string board[8];
+        char cells[64];
+        for (char &cell : cells) cell = '.';
+        const char *pieces = "PNBRQpnbrq";
+        int men = 2 + int(rng() % 24);
+        cells[rng() % 64] = 'K';
+        for (;;) {
+            int s = int(rng() % 64);
+            if (cells[s] == '.') {
+                cells[s] = 'k';
+                break;
+            }
+        }
+        for (int n = 0; n < men; ++n) {
+            int s = int(rng() % 64);
+            char p = pieces[rng() % 10];
+            if (cells[s] == '.' && !((p == 'P' || p == 'p') && (s < 8 || s >= 56))) cells[s] = p;
+        }
+        std::string fen;
+        for (int r = 0; r < 8; ++r) {
+            int empty = 0;
+            for (int f = 0; f < 8; ++f) {
+                char cell = cells[r * 8 + f];
+                if (cell == '.') {
+                    ++empty;
+                    continue;
+                }
+                if (empty) fen += char('0' + empty);
+                empty = 0;
+                fen += cell;
+            }
+            if (empty) fen += char('0' + empty);
+            if (r < 7) fen += '/';
+        }
+        fen += rng() % 2 ? " w " : " b ";
+        fen += rng() % 2 ? "KQkq" : "-";
+        const char *ep[] = {" -", " c6", " e3", " f6"};
+        fen += ep[rng() % 4];
+        if (load_fen(fen.c_str())) continue;
+        ++accepted;
+        generate_moves();
+        std::string difference = compare_here();
+        ASSERT_EQ(difference, "") << fen;
+    }
+    EXPECT_EQ(accepted, 20000);
+}
+
+}  // namespace
