@@ -13,14 +13,18 @@ namespace {
 
 constexpr int KING_SAFETY_THRESHOLD = 1200;  // opponent's pieces above this: king safety, else endgame table
 
+// A side rarely has more than two pieces of a kind: counting them one by one is cheapest.
+int piece_material(const uint64_t *pieces) {
+    int sum = 0;
+    for (int p = KNIGHT; p <= QUEEN; ++p)
+        for (uint64_t set = pieces[p]; set; set &= set - 1) sum += piece_value[p];
+    return sum;
+}
+
 void count_material() {
     for (int c = WHITE; c <= BLACK; ++c) {
-        const uint64_t *pieces = piece_set[c];
-        material_pieces[c] = piece_value[KNIGHT] * count_squares(pieces[KNIGHT]) +
-                             piece_value[BISHOP] * count_squares(pieces[BISHOP]) +
-                             piece_value[ROOK] * count_squares(pieces[ROOK]) +
-                             piece_value[QUEEN] * count_squares(pieces[QUEEN]);
-        material_pawns[c] = piece_value[PAWN] * count_squares(pieces[PAWN]);
+        material_pieces[c] = piece_material(piece_set[c]);
+        material_pawns[c] = piece_value[PAWN] * count_squares(piece_set[c][PAWN]);
     }
 }
 
@@ -46,16 +50,16 @@ int table_sum(const int *table, uint64_t pieces, int colour) {
     return sum;
 }
 
-int colour_total(int c) {
+int colour_total(int c, const PawnInfo &pawns) {
     const uint64_t *pieces = piece_set[c];
-    int total = material_pieces[c] + material_pawns[c] + pawn_structure_score(c);
+    int total = material_pieces[c] + material_pawns[c] + pawns.structure[c];
     total += table_sum(pst_knight, pieces[KNIGHT], c) + table_sum(pst_bishop, pieces[BISHOP], c);
     for (uint64_t rooks = pieces[ROOK]; rooks;) total += rook_score(pop_lowest_square(rooks), c);
     // A queen adds its material only.
     for (uint64_t kings = pieces[KING]; kings;) {
         const int s = pop_lowest_square(kings);
         if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
-            total += c == WHITE ? king_score_white(s) : king_score_black(s);
+            total += king_score(c, s, pawns);
         else
             total += pst_king_endgame[c == WHITE ? s : mirror[s]];
     }
@@ -68,6 +72,7 @@ int colour_total(int c) {
 // does not change the value.
 int evaluate_position() {
     count_material();
-    const int white = colour_total(WHITE), black = colour_total(BLACK);
+    const PawnInfo &pawns = pawn_info();
+    const int white = colour_total(WHITE, pawns), black = colour_total(BLACK, pawns);
     return side_to_move == WHITE ? white - black : black - white;
 }

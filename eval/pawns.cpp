@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "eval/king_safety.h"
 #include "eval/tables.h"
 #include "position/bitboards.h"
 
@@ -61,4 +62,32 @@ int pawn_structure_score(int c) {
         v += PASSED_PAWN_PER_ROW * (white ? 7 - (s >> 3) : s >> 3);
     }
     return v;
+}
+
+namespace {
+
+constexpr int PAWN_TABLE_BITS = 13;
+PawnInfo pawn_table[1 << PAWN_TABLE_BITS];
+
+void fill_pawn_info(PawnInfo &e) {
+    e.white_pawns = piece_set[WHITE][PAWN];
+    e.black_pawns = piece_set[BLACK][PAWN];
+    e.filled = true;
+    for (int c = WHITE; c <= BLACK; ++c) {
+        e.structure[c] = pawn_structure_score(c);
+        e.king_files[c][QUEEN_SIDE_FILES] = wing_score(c, 1);
+        e.king_files[c][KING_SIDE_FILES] = wing_score(c, 6);
+        e.king_files[c][D_FILE] = open_file_score(3);
+        e.king_files[c][E_FILE] = open_file_score(4);
+    }
+}
+
+}  // namespace
+
+const PawnInfo &pawn_info() {
+    const uint64_t w = piece_set[WHITE][PAWN], b = piece_set[BLACK][PAWN];
+    const uint64_t mixed = w * 0x9E3779B97F4A7C15ull ^ b * 0xC2B2AE3D27D4EB4Full;
+    PawnInfo &e = pawn_table[mixed >> (64 - PAWN_TABLE_BITS)];
+    if (!e.filled || e.white_pawns != w || e.black_pawns != b) fill_pawn_info(e);
+    return e;
 }
