@@ -13,18 +13,12 @@ namespace {
 
 constexpr int KING_SAFETY_THRESHOLD = 1200;  // opponent's pieces above this: king safety, else endgame table
 
-// A side rarely has more than two pieces of a kind: counting them one by one is cheapest.
-int piece_material(const uint64_t *pieces) {
-    int sum = 0;
-    for (int p = KNIGHT; p <= QUEEN; ++p)
-        for (uint64_t set = pieces[p]; set; set &= set - 1) sum += piece_value[p];
-    return sum;
-}
-
 void count_material() {
     for (int c = WHITE; c <= BLACK; ++c) {
-        material_pieces[c] = piece_material(piece_set[c]);
-        material_pawns[c] = piece_value[PAWN] * count_squares(piece_set[c][PAWN]);
+        const int *count = piece_count[c];
+        material_pieces[c] = piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
+                             piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
+        material_pawns[c] = piece_value[PAWN] * count[PAWN];
     }
 }
 

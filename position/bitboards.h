@@ -10,6 +10,7 @@
 extern uint64_t piece_set[2][6];  // by colour and piece code
 extern uint64_t colour_set[2];
 extern uint64_t occupied_set;
+extern int piece_count[2][6];  // the number of squares in each piece set
 
 // Rebuilds the sets from board_color and board_piece; called after every direct set-up of the board.
 void sync_piece_sets();
@@ -17,19 +18,6 @@ void sync_piece_sets();
 inline uint64_t square_bit(int square) { return uint64_t(1) << square; }
 inline int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
 inline int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }
-// Counted in the register when the target has no population-count instruction (the portable x86-64
-// baseline), rather than by a library call.
-inline int count_squares(uint64_t set) {
-#if defined(__POPCNT__)
-    return __builtin_popcountll(set);
-#else
-    set -= (set >> 1) & 0x5555555555555555ull;
-    set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
-    set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((set * 0x0101010101010101ull) >> 56);
-#endif
-}
-
 // Takes the lowest square out of a non-empty set.
 inline int pop_lowest_square(uint64_t &set) {
     int square = lowest_square(set);
@@ -37,11 +25,20 @@ inline int pop_lowest_square(uint64_t &set) {
     return square;
 }
 
-inline void toggle_piece(int square, int colour, int piece) {
-    uint64_t bit = square_bit(square);
-    piece_set[colour][piece] ^= bit;
-    colour_set[colour] ^= bit;
-    occupied_set ^= bit;
+inline void add_piece(int square, int colour, int piece) {
+    const uint64_t bit = square_bit(square);
+    piece_set[colour][piece] |= bit;
+    colour_set[colour] |= bit;
+    occupied_set |= bit;
+    ++piece_count[colour][piece];
+}
+
+inline void remove_piece(int square, int colour, int piece) {
+    const uint64_t bit = ~square_bit(square);
+    piece_set[colour][piece] &= bit;
+    colour_set[colour] &= bit;
+    occupied_set &= bit;
+    --piece_count[colour][piece];
 }
 
 // Attack tables, made at compile time from file and row arithmetic.

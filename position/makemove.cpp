@@ -35,13 +35,13 @@ const Castling &castling_for(int king_to) {
 
 // Square changes keep the board arrays and the piece sets together.
 void clear_square(int square) {
-    if (board_color[square] != EMPTY) toggle_piece(square, board_color[square], board_piece[square]);
+    if (board_color[square] != EMPTY) remove_piece(square, board_color[square], board_piece[square]);
     board_color[square] = EMPTY;
     board_piece[square] = EMPTY;
 }
 
 void place_piece(int square, int colour, int piece) {
-    toggle_piece(square, colour, piece);
+    add_piece(square, colour, piece);
     board_color[square] = colour;
     board_piece[square] = piece;
 }
