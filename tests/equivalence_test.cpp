@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
+#include "search/ordering.h"
 #include "tests/reference/literal.h"
 #include "test_support.h"
 
@@ -128,6 +129,34 @@ TEST(EquivalenceTest, RandomPositions) {
         ASSERT_EQ(difference, "") << fen;
     }
     EXPECT_EQ(accepted, 20000);
+}
+
+// The pick of the next move on random lists: scores drawn from a few values so that ties are common,
+// negative ones among them, and hash moves that are in the list, repeated in it, or absent.
+TEST(EquivalenceTest, SelectNextMove) {
+    std::mt19937 rng(7);
+    const int scores[] = {-5, -1, 0, 3, 3, 1000000, 10000000};
+    for (int round = 0; round < 20000; ++round) {
+        search_ply = 0;
+        ply_start[0] = 0;
+        ply_end[0] = 1 + int(rng() % 12);
+        for (int i = 0; i < ply_end[0]; ++i)
+            move_stack[i] = ScoredMove{Move{uint8_t(rng() % 4), uint8_t(rng() % 4), 0, 0}, scores[rng() % 7]};
+        const uint16_t hash_move = rng() % 3 ? uint16_t((rng() % 4) << 8 | rng() % 4) : NO_HASH_MOVE;
+        ScoredMove copy[16];
+        for (int i = 0; i < ply_end[0]; ++i) copy[i] = move_stack[i];
+        std::string fast, reference;
+        for (int index = 0; index < ply_end[0]; ++index) {
+            select_next_move(index, hash_move);
+            fast += std::to_string(move_word(move_stack[index].move)) + " ";
+        }
+        for (int i = 0; i < ply_end[0]; ++i) move_stack[i] = copy[i];
+        for (int index = 0; index < ply_end[0]; ++index) {
+            literal::select_next_move(index, hash_move);
+            reference += std::to_string(move_word(move_stack[index].move)) + " ";
+        }
+        ASSERT_EQ(fast, reference) << "round " << round;
+    }
 }
 
 }  // namespace

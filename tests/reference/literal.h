@@ -3,12 +3,15 @@
 // function of the same name on the current position.
 #pragma once
 
+#include <cstdint>
+
 namespace literal {
 
 int square_attacked(int square, int by_colour);
 int side_in_check(int colour);
 void generate_moves();
 void generate_captures();
+void select_next_move(int index, uint16_t hash_move);
 
 int evaluate_position();
 int pawn_score_white(int square);
