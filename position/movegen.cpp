@@ -126,9 +126,22 @@ void push_en_passant() {
     }
 }
 
+constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+
+// The pawns that can list something in the capture generator: those that attack an enemy piece and
+// those one step from promotion. The others list nothing, so leaving them out keeps the list as it is.
+uint64_t pawns_with_captures() {
+    const uint64_t pawns = piece_set[side_to_move][PAWN], enemy = colour_set[side_waiting];
+    if (side_to_move == WHITE)  // a White pawn on p attacks p - 9 and p - 7
+        return pawns & (((enemy << 9) & ~FILE_A) | ((enemy << 7) & ~FILE_H) | 0xFF00ull);
+    return pawns & (((enemy >> 9) & ~FILE_H) | ((enemy >> 7) & ~FILE_A) | 0x00FF000000000000ull);
+}
+
 void generate(bool all_moves) {
     ply_end[search_ply] = ply_start[search_ply];
-    for (uint64_t own = colour_set[side_to_move]; own;) {
+    uint64_t own = colour_set[side_to_move];
+    if (!all_moves) own = (own & ~piece_set[side_to_move][PAWN]) | pawns_with_captures();
+    while (own) {
         const int i = pop_lowest_square(own);
         if (board_piece[i] == PAWN)
             push_pawn_moves(i, all_moves);
