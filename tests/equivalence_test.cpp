@@ -10,50 +10,16 @@
 #include "position/attack.h"
 #include "position/bitboards.h"
 #include "search/ordering.h"
+#include "tests/engine_checks.h"
 #include "tests/reference/literal.h"
 #include "test_support.h"
 
 namespace {
 
-// Copies of a generated list, to compare two generators' output.
-struct List {
-    int size;
-    ScoredMove moves[MAX_PLY_MOVES];
-    bool operator==(const List &o) const {
-        if (size != o.size) return false;
-        for (int i = 0; i < size; ++i)
-            if (moves[i].move != o.moves[i].move || moves[i].order_score != o.moves[i].order_score) return false;
-        return true;
-    }
-};
-
-List copy_list() {
-    List list;
-    list.size = ply_end[search_ply] - ply_start[search_ply];
-    for (int i = 0; i < list.size; ++i) list.moves[i] = move_stack[ply_start[search_ply] + i];
-    return list;
-}
-
-// Everything compared at one position; returns a description of the first difference, or "".
+// Everything compared at one position; "" when all agree.
 std::string compare_here() {
-    for (int c = WHITE; c <= BLACK; ++c) {
-        for (int s = 0; s < 64; ++s)
-            if (square_attacked(s, c) != literal::square_attacked(s, c))
-                return "square_attacked(" + std::to_string(s) + ", " + std::to_string(c) + ")";
-        if (side_in_check(c) != literal::side_in_check(c)) return "side_in_check";
-    }
-    if (evaluate_position() != literal::evaluate_position()) return "evaluate_position";
-    static List fast, reference;
-    for (int kind = 0; kind < 2; ++kind) {
-        const int saved_end = ply_end[search_ply];
-        kind ? generate_captures() : generate_moves();
-        fast = copy_list();
-        kind ? literal::generate_captures() : literal::generate_moves();
-        reference = copy_list();
-        ply_end[search_ply] = saved_end;
-        if (!(fast == reference)) return kind ? "generate_captures" : "generate_moves";
-    }
-    return "";
+    const char *fault = reference_fault();
+    return fault ? fault : "";
 }
 
 // Quiet moves are scored by history: give them differing scores, so the lists' order shows.
