@@ -5,6 +5,7 @@
 #include "position/geometry.h"
 #include "position/keys.h"
 #include "position/position.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ int do_move(Move move) {
     side_waiting ^= 1;
 #if OXEL_TT
     position_key = key ^ side_key();
+    tt_prefetch(position_key);  // the search probes the table for this position next
 #endif
 
     if (side_in_check(side_waiting)) {
