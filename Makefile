@@ -4,11 +4,13 @@ SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
+PGO_BUILD ?= build-pgo
+
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test test-sanitize fuzz clean
+.PHONY: all run test test-sanitize fuzz pgo clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -32,5 +34,19 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# A profile-guided build: built once with instrumentation, trained on bench and perft, then built
+# again from the profile. The same programs with the same output, in $(PGO_BUILD)/.
+PGO_TRAINING = printf 'bench\nperft 5\nbye\n'
+
+pgo:
+	rm -rf $(PGO_BUILD)
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF \
+	  -DCMAKE_CXX_FLAGS="-fprofile-generate -fprofile-update=single"
+	cmake --build $(PGO_BUILD) -j --target oxel oxel_tt
+	$(PGO_TRAINING) | $(PGO_BUILD)/oxel > /dev/null
+	$(PGO_TRAINING) | $(PGO_BUILD)/oxel_tt > /dev/null
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="-fprofile-use -fprofile-correction -Wno-missing-profile"
+	cmake --build $(PGO_BUILD) -j --target oxel oxel_tt
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD)

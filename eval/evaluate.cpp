@@ -1,74 +1,72 @@
 #include "eval/evaluate.h"
 
 #include "eval/king_safety.h"
+#include "eval/pawn_files.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
 #include "position/position.h"
 
 int material_pieces[2];
 int material_pawns[2];
-int file_pawn_count[2][10];
-int rear_pawn_row[2][10];
 
 namespace {
 
 constexpr int KING_SAFETY_THRESHOLD = 1200;  // opponent's pieces above this: king safety, else endgame table
 
-void build_summary() {
-    for (int i = 0; i < 10; ++i) {
-        file_pawn_count[WHITE][i] = file_pawn_count[BLACK][i] = 0;
-        rear_pawn_row[WHITE][i] = -1;
-        rear_pawn_row[BLACK][i] = 8;
-    }
-    material_pieces[WHITE] = material_pieces[BLACK] = 0;
-    material_pawns[WHITE] = material_pawns[BLACK] = 0;
-    for (int s = 0; s < 64; ++s) {
-        int c = board_color[s];
-        if (c == EMPTY) continue;
-        if (board_piece[s] != PAWN) {
-            material_pieces[c] += piece_value[board_piece[s]];
-            continue;
-        }
-        material_pawns[c] += piece_value[PAWN];
-        int i = (s & 7) + 1, r = s >> 3;
-        ++file_pawn_count[c][i];
-        if (c == WHITE ? r > rear_pawn_row[WHITE][i] : r < rear_pawn_row[BLACK][i]) rear_pawn_row[c][i] = r;
+void count_material() {
+    for (int c = WHITE; c <= BLACK; ++c) {
+        const int *count = piece_count[c];
+        material_pieces[c] = piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
+                             piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
+        material_pawns[c] = piece_value[PAWN] * count[PAWN];
     }
 }
 
 // A rook on a file without pawns of its own colour, more on a file without any; and on the seventh row.
 int rook_score(int s, int c) {
-    int i = (s & 7) + 1, v = 0;
-    if (file_pawn_count[c][i] == 0) {
+    const int i = (s & 7) + 1;
+    int v = 0;
+    if (!pawns_on_file(c, i)) {
         v += 10;
-        if (file_pawn_count[c ^ 1][i] == 0) v += 5;
+        if (!pawns_on_file(c ^ 1, i)) v += 5;
     }
     if (c == WHITE ? (s >> 3) == 1 : (s >> 3) == 6) v += 20;
     return v;
 }
 
+// The sum of a piece-square table over a colour's pieces of one kind, read at mirror[s] for Black.
+int table_sum(const int *table, uint64_t pieces, int colour) {
+    int sum = 0;
+    while (pieces) {
+        const int s = pop_lowest_square(pieces);
+        sum += table[colour == WHITE ? s : mirror[s]];
+    }
+    return sum;
+}
+
+int colour_total(int c, const PawnInfo &pawns) {
+    const uint64_t *pieces = piece_set[c];
+    int total = material_pieces[c] + material_pawns[c] + pawns.structure[c];
+    total += table_sum(pst_knight, pieces[KNIGHT], c) + table_sum(pst_bishop, pieces[BISHOP], c);
+    for (uint64_t rooks = pieces[ROOK]; rooks;) total += rook_score(pop_lowest_square(rooks), c);
+    // A queen adds its material only.
+    for (uint64_t kings = pieces[KING]; kings;) {
+        const int s = pop_lowest_square(kings);
+        if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
+            total += king_score(c, s, pawns);
+        else
+            total += pst_king_endgame[c == WHITE ? s : mirror[s]];
+    }
+    return total;
+}
+
 }  // namespace
 
+// Every term reads only the piece sets and the material, so the order in which pieces are visited
+// does not change the value.
 int evaluate_position() {
-    build_summary();
-    int total[2] = {material_pieces[WHITE] + material_pawns[WHITE], material_pieces[BLACK] + material_pawns[BLACK]};
-    for (int s = 0; s < 64; ++s) {
-        int c = board_color[s];
-        if (c == EMPTY) continue;
-        int table_square = c == WHITE ? s : mirror[s];
-        switch (board_piece[s]) {
-            case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
-            case KNIGHT: total[c] += pst_knight[table_square]; break;
-            case BISHOP: total[c] += pst_bishop[table_square]; break;
-            case ROOK: total[c] += rook_score(s, c); break;
-            case KING:
-                if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
-                    total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
-                else
-                    total[c] += pst_king_endgame[table_square];
-                break;
-            default: break;  // a queen adds its material only
-        }
-    }
-    return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    count_material();
+    const PawnInfo &pawns = pawn_info();
+    const int white = colour_total(WHITE, pawns), black = colour_total(BLACK, pawns);
+    return side_to_move == WHITE ? white - black : black - white;
 }

@@ -1,8 +1,9 @@
 #include "eval/king_safety.h"
 
 #include "eval/evaluate.h"
+#include "eval/pawn_files.h"
+#include "eval/pawns.h"
 #include "eval/tables.h"
-#include "position/types.h"
 
 namespace {
 
@@ -18,62 +19,65 @@ const ShieldWeights shield_weights[10] = {
 constexpr int OPEN_CENTRE_FILE = -2;
 constexpr int MATERIAL_UNIT = 600;
 
-// The wing files a king on file f is judged by: a to c, or f to h. The d- and e-files judge open
-// files around the king instead.
-int wing_terms(int f, int (*shield)(int), int (*storm)(int)) {
-    int first = f <= 2 ? 1 : 6, v = 0;
-    for (int i = first; i < first + 3; ++i) v += shield(i) + storm(i);
-    return v;
-}
+}  // namespace
 
-int open_file_terms(int f) {
+int open_file_score(int f) {
     int v = 0;
     for (int i = f; i <= f + 2; ++i)
-        if (file_pawn_count[WHITE][i] == 0 && file_pawn_count[BLACK][i] == 0) v += OPEN_CENTRE_FILE;
+        if (!pawns_on_file(WHITE, i) && !pawns_on_file(BLACK, i)) v += OPEN_CENTRE_FILE;
     return v;
 }
 
-int king_score(int f, int v, int (*shield)(int), int (*storm)(int), int opponent) {
-    v += (f == 3 || f == 4) ? open_file_terms(f) : wing_terms(f, shield, storm);
-    return v * (material_pieces[opponent] / MATERIAL_UNIT);
+int wing_score(int c, int first) {
+    int v = 0;
+    for (int i = first; i < first + 3; ++i)
+        v += c == WHITE ? shield_score_white(i) + storm_score_white(i) : shield_score_black(i) + storm_score_black(i);
+    return v;
 }
-
-}  // namespace
 
 int shield_score_white(int i) {
     const ShieldWeights &w = shield_weights[i];
-    if (file_pawn_count[WHITE][i] > 0) {
-        int r = rear_pawn_row[WHITE][i];
+    if (pawns_on_file(WHITE, i)) {
+        int r = rear_pawn_row(WHITE, i);
         return r == 6 ? 0 : r == 5 ? -w.w1 : -w.w2;
     }
-    return file_pawn_count[BLACK][i] == 0 ? -w.w3 : 0;
+    return pawns_on_file(BLACK, i) ? 0 : -w.w3;
 }
 
 int shield_score_black(int i) {
     const ShieldWeights &w = shield_weights[i];
-    if (file_pawn_count[BLACK][i] > 0) {
-        int r = rear_pawn_row[BLACK][i];
+    if (pawns_on_file(BLACK, i)) {
+        int r = rear_pawn_row(BLACK, i);
         return r == 1 ? 0 : r == 2 ? -w.w1 : -w.w2;
     }
-    return file_pawn_count[WHITE][i] == 0 ? -w.w3 : 0;
+    return pawns_on_file(WHITE, i) ? 0 : -w.w3;
 }
 
 int storm_score_white(int i) {
-    if (file_pawn_count[BLACK][i] == 0) return 0;
-    int r = rear_pawn_row[BLACK][i];
+    if (!pawns_on_file(BLACK, i)) return 0;
+    int r = rear_pawn_row(BLACK, i);
     return r <= 2 ? 0 : r == 3 ? -1 : -2;
 }
 
 int storm_score_black(int i) {
-    if (file_pawn_count[WHITE][i] == 0) return 0;
-    int r = rear_pawn_row[WHITE][i];
+    if (!pawns_on_file(WHITE, i)) return 0;
+    int r = rear_pawn_row(WHITE, i);
     return r >= 5 ? 0 : r == 4 ? -1 : -2;
 }
 
-int king_score_white(int s) {
-    return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK);
+// A king on the a-, b- or c-file (any row) is judged by the shield and storm of those three files, on
+// the f-, g- or h-file by those of the f- to h-files; on the d- or e-file by the open files around it.
+// The whole sum, the king's square included, is scaled by the opponent's pieces in whole units of 600.
+namespace {
+constexpr KingFiles king_files_of[8] = {QUEEN_SIDE_FILES, QUEEN_SIDE_FILES, QUEEN_SIDE_FILES, D_FILE,
+                                        E_FILE,           KING_SIDE_FILES,  KING_SIDE_FILES,  KING_SIDE_FILES};
+}  // namespace
+
+int king_score(int c, int s, const PawnInfo &pawns) {
+    const int v = pst_king[c == WHITE ? s : mirror[s]] + pawns.king_files[c][king_files_of[s & 7]];
+    return v * (material_pieces[c ^ 1] / MATERIAL_UNIT);
 }
 
-int king_score_black(int s) {
-    return king_score(s & 7, pst_king[mirror[s]], shield_score_black, storm_score_black, WHITE);
-}
+int king_score_white(int s) { return king_score(WHITE, s, pawn_info()); }
+
+int king_score_black(int s) { return king_score(BLACK, s, pawn_info()); }

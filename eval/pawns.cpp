@@ -1,38 +1,93 @@
 #include "eval/pawns.h"
 
-#include "eval/evaluate.h"
+#include <cstdint>
+
+#include "eval/king_safety.h"
 #include "eval/tables.h"
-#include "position/types.h"
+#include "position/bitboards.h"
 
 namespace {
+
 constexpr int DOUBLED_PAWN = -10;
 constexpr int ISOLATED_PAWN = -20;
 constexpr int BACKWARD_PAWN = -8;
 constexpr int PASSED_PAWN_PER_ROW = 20;
+
+constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+
+// Row 0 is the eighth rank: White advances toward the low squares ("north"), Black toward the high.
+uint64_t north_fill(uint64_t x) {
+    x |= x >> 8;
+    x |= x >> 16;
+    return x | x >> 32;
+}
+uint64_t south_fill(uint64_t x) {
+    x |= x << 8;
+    x |= x << 16;
+    return x | x << 32;
+}
+uint64_t beside(uint64_t x) { return ((x >> 1) & ~FILE_H) | ((x << 1) & ~FILE_A); }
+
+// Few pawns earn a penalty, so counting them one by one beats a full population count.
+int sparse_count(uint64_t x) {
+    int n = 0;
+    for (; x; x &= x - 1) ++n;
+    return n;
+}
+
 }  // namespace
 
-int pawn_score_white(int s) {
-    const int i = (s & 7) + 1, r = s >> 3;
-    const int *own = rear_pawn_row[WHITE], *enemy = rear_pawn_row[BLACK];
-    int v = pst_pawn[s];
-    if (own[i] > r) v += DOUBLED_PAWN;
-    if (file_pawn_count[WHITE][i - 1] == 0 && file_pawn_count[WHITE][i + 1] == 0)
-        v += ISOLATED_PAWN;
-    else if (own[i - 1] < r && own[i + 1] < r)
-        v += BACKWARD_PAWN;
-    if (enemy[i - 1] >= r && enemy[i] >= r && enemy[i + 1] >= r) v += PASSED_PAWN_PER_ROW * (7 - r);
+// The terms are independent and add up: a pawn can be doubled, isolated and passed at once.
+// Doubled: another own pawn stands behind it on its file. Isolated: no own pawn on a neighbouring
+// file. Backward (when not isolated): every own pawn on the neighbouring files stands further
+// advanced. Passed: no enemy pawn stands ahead of it on its own or a neighbouring file; the bonus
+// grows with the rows it has advanced.
+int pawn_structure_score(int c) {
+    const bool white = c == WHITE;
+    const uint64_t own = piece_set[c][PAWN], enemy = piece_set[c ^ 1][PAWN];
+    const uint64_t doubled = own & (white ? north_fill(own >> 8) : south_fill(own << 8));
+    const uint64_t isolated = own & ~beside(north_fill(south_fill(own)));
+    const uint64_t backward = own & ~isolated & ~(white ? north_fill(beside(own)) : south_fill(beside(own)));
+    const uint64_t enemy_span = enemy | beside(enemy);
+    const uint64_t passed = own & ~(white ? south_fill(enemy_span << 8) : north_fill(enemy_span >> 8));
+
+    int v = DOUBLED_PAWN * sparse_count(doubled) + ISOLATED_PAWN * sparse_count(isolated) +
+            BACKWARD_PAWN * sparse_count(backward);
+    for (uint64_t pawns = own; pawns;) {
+        const int s = pop_lowest_square(pawns);
+        v += pst_pawn[white ? s : mirror[s]];
+    }
+    for (uint64_t pawns = passed; pawns;) {
+        const int s = pop_lowest_square(pawns);
+        v += PASSED_PAWN_PER_ROW * (white ? 7 - (s >> 3) : s >> 3);
+    }
     return v;
 }
 
-int pawn_score_black(int s) {
-    const int i = (s & 7) + 1, r = s >> 3;
-    const int *own = rear_pawn_row[BLACK], *enemy = rear_pawn_row[WHITE];
-    int v = pst_pawn[mirror[s]];
-    if (own[i] < r) v += DOUBLED_PAWN;
-    if (file_pawn_count[BLACK][i - 1] == 0 && file_pawn_count[BLACK][i + 1] == 0)
-        v += ISOLATED_PAWN;
-    else if (own[i - 1] > r && own[i + 1] > r)
-        v += BACKWARD_PAWN;
-    if (enemy[i - 1] <= r && enemy[i] <= r && enemy[i + 1] <= r) v += PASSED_PAWN_PER_ROW * r;
-    return v;
+namespace {
+
+constexpr int PAWN_TABLE_BITS = 13;
+PawnInfo pawn_table[1 << PAWN_TABLE_BITS];
+
+void fill_pawn_info(PawnInfo &e) {
+    e.white_pawns = piece_set[WHITE][PAWN];
+    e.black_pawns = piece_set[BLACK][PAWN];
+    e.filled = true;
+    for (int c = WHITE; c <= BLACK; ++c) {
+        e.structure[c] = pawn_structure_score(c);
+        e.king_files[c][QUEEN_SIDE_FILES] = wing_score(c, 1);
+        e.king_files[c][KING_SIDE_FILES] = wing_score(c, 6);
+        e.king_files[c][D_FILE] = open_file_score(3);
+        e.king_files[c][E_FILE] = open_file_score(4);
+    }
+}
+
+}  // namespace
+
+const PawnInfo &pawn_info() {
+    const uint64_t w = piece_set[WHITE][PAWN], b = piece_set[BLACK][PAWN];
+    const uint64_t mixed = w * 0x9E3779B97F4A7C15ull ^ b * 0xC2B2AE3D27D4EB4Full;
+    PawnInfo &e = pawn_table[mixed >> (64 - PAWN_TABLE_BITS)];
+    if (!e.filled || e.white_pawns != w || e.black_pawns != b) fill_pawn_info(e);
+    return e;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "position/bitboards.h"
 #include "position/keys.h"
 #include "position/position.h"
 #include "search/clock.h"
@@ -47,6 +48,7 @@ void set_up_bench_position() {
     halfmove_clock = 0;
     search_ply = 0;
     game_length = 0;
+    sync_piece_sets();
 }
 
 }  // namespace

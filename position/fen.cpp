@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "position/attack.h"
+#include "position/bitboards.h"
 #include "position/keys.h"
 #include "position/position.h"
 
@@ -128,9 +129,11 @@ bool waiting_side_in_check(const Setup &setup) {
     std::memcpy(saved_piece, board_piece, sizeof saved_piece);
     std::memcpy(board_color, setup.color, sizeof board_color);
     std::memcpy(board_piece, setup.piece, sizeof board_piece);
+    sync_piece_sets();
     bool check = side_in_check(setup.side ^ 1);
     std::memcpy(board_color, saved_color, sizeof saved_color);
     std::memcpy(board_piece, saved_piece, sizeof saved_piece);
+    sync_piece_sets();
     return check;
 }
 
@@ -158,6 +161,7 @@ const char *load_fen(const char *fen) {
 
     std::memcpy(board_color, setup.color, sizeof board_color);
     std::memcpy(board_piece, setup.piece, sizeof board_piece);
+    sync_piece_sets();
     side_to_move = setup.side;
     side_waiting = setup.side ^ 1;
     castle_rights = setup.castling;

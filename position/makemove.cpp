@@ -1,9 +1,11 @@
 #include "position/makemove.h"
 
 #include "position/attack.h"
+#include "position/bitboards.h"
 #include "position/geometry.h"
 #include "position/keys.h"
 #include "position/position.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -32,9 +34,17 @@ const Castling &castling_for(int king_to) {
     }
 }
 
+// Square changes keep the board arrays and the piece sets together.
 void clear_square(int square) {
+    if (board_color[square] != EMPTY) remove_piece(square, board_color[square], board_piece[square]);
     board_color[square] = EMPTY;
     board_piece[square] = EMPTY;
+}
+
+void place_piece(int square, int colour, int piece) {
+    add_piece(square, colour, piece);
+    board_color[square] = colour;
+    board_piece[square] = piece;
 }
 
 }  // namespace
@@ -53,8 +63,7 @@ int do_move(Move move) {
             if (board_color[c.must_be_empty[k]] != EMPTY) return 0;
         for (int square : c.must_not_be_attacked)
             if (square_attacked(square, side_waiting)) return 0;
-        board_color[c.rook_to] = board_color[c.rook_from];
-        board_piece[c.rook_to] = board_piece[c.rook_from];
+        place_piece(c.rook_to, board_color[c.rook_from], board_piece[c.rook_from]);
         clear_square(c.rook_from);
 #if OXEL_TT
         key ^= piece_key(c.rook_from, side_to_move, ROOK) ^ piece_key(c.rook_to, side_to_move, ROOK);
@@ -87,8 +96,8 @@ int do_move(Move move) {
     key ^= piece_key(from, side_to_move, board_piece[from]);
     if (board_color[to] != EMPTY) key ^= piece_key(to, side_waiting, board_piece[to]);
 #endif
-    board_color[to] = side_to_move;
-    board_piece[to] = (flags & MOVE_PROMOTION) ? move.promotion_piece : board_piece[from];
+    clear_square(to);
+    place_piece(to, side_to_move, (flags & MOVE_PROMOTION) ? move.promotion_piece : board_piece[from]);
 #if OXEL_TT
     key ^= piece_key(to, side_to_move, board_piece[to]);
 #endif
@@ -106,6 +115,7 @@ int do_move(Move move) {
     side_waiting ^= 1;
 #if OXEL_TT
     position_key = key ^ side_key();
+    tt_prefetch(position_key);  // the search probes the table for this position next
 #endif
 
     if (side_in_check(side_waiting)) {
@@ -129,25 +139,15 @@ void undo_move() {
     position_key = record.prior_position_key;
 #endif
 
-    board_color[from] = side_to_move;
-    board_piece[from] = (m.flags & MOVE_PROMOTION) ? PAWN : board_piece[to];
-    if (record.captured_piece == EMPTY) {
-        clear_square(to);
-    } else {
-        board_color[to] = side_waiting;
-        board_piece[to] = record.captured_piece;
-    }
+    place_piece(from, side_to_move, (m.flags & MOVE_PROMOTION) ? PAWN : board_piece[to]);
+    clear_square(to);
+    if (record.captured_piece != EMPTY) place_piece(to, side_waiting, record.captured_piece);
     if (m.flags & MOVE_CASTLE) {
         const Castling &c = castling_for(to);
-        board_color[c.rook_from] = side_to_move;
-        board_piece[c.rook_from] = ROOK;
+        place_piece(c.rook_from, side_to_move, ROOK);
         clear_square(c.rook_to);
     }
-    if (m.flags & MOVE_EN_PASSANT) {
-        int victim = side_to_move == WHITE ? to + 8 : to - 8;
-        board_color[victim] = side_waiting;
-        board_piece[victim] = PAWN;
-    }
+    if (m.flags & MOVE_EN_PASSANT) place_piece(side_to_move == WHITE ? to + 8 : to - 8, side_waiting, PAWN);
 }
 
 void record_played_move() {

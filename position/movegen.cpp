@@ -1,5 +1,6 @@
 #include "position/movegen.h"
 
+#include "position/bitboards.h"
 #include "position/geometry.h"
 #include "position/position.h"
 
@@ -58,8 +59,8 @@ void push_pawn_moves(int i, bool all_advances) {
     }
 }
 
-// The moves of a piece on i along its directions; quiet steps only when `quiet` is set.
-void push_piece_moves(int i, bool quiet) {
+// The moves of a piece on i along its directions, in the order of its direction table.
+void push_piece_moves(int i) {
     int piece = board_piece[i];
     for (int d = 0; d < direction_count[piece]; ++d) {
         for (int n = step_from(i, directions[piece][d]); n != OFF_BOARD; n = step_from(n, directions[piece][d])) {
@@ -67,9 +68,47 @@ void push_piece_moves(int i, bool quiet) {
                 if (board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
                 break;
             }
-            if (quiet) push_move(i, n, 0);
+            push_move(i, n, 0);
             if (!slides[piece]) break;
         }
+    }
+}
+
+// The rays of the bishop's, the rook's and the queen's directions, in the order of their tables.
+constexpr int slider_rays[6][8] = {
+    {}, {}, {0, 2, 5, 7}, {1, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {},
+};
+
+// All the squares on the rays of a bishop, rook or queen standing on a square.
+struct LineTable {
+    uint64_t at[6][64];
+};
+constexpr LineTable make_slider_lines() {
+    LineTable t{};
+    for (int piece = BISHOP; piece <= QUEEN; ++piece)
+        for (int s = 0; s < 64; ++s)
+            for (int d = 0; d < (piece == QUEEN ? 8 : 4); ++d) t.at[piece][s] |= rays.at[slider_rays[piece][d]][s];
+    return t;
+}
+constexpr LineTable slider_lines = make_slider_lines();
+
+// The captures of a piece on i, in the same order: a stepping piece looks one step away in each
+// direction, a sliding piece at the nearest occupied square of each ray.
+void push_piece_captures(int i) {
+    const int piece = board_piece[i];
+    if (!slides[piece]) {
+        const uint64_t reach = (piece == KNIGHT ? knight_attacks : king_attacks).at[i];
+        if (!(reach & colour_set[side_waiting])) return;
+        for (int d = 0; d < 8; ++d) {
+            int n = step_from(i, directions[piece][d]);
+            if (n != OFF_BOARD && board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
+        }
+        return;
+    }
+    if (!(slider_lines.at[piece][i] & colour_set[side_waiting])) return;  // nothing to capture on its lines
+    for (int d = 0; d < direction_count[piece]; ++d) {
+        int n = first_blocker(slider_rays[piece][d], i);
+        if (n != NO_SQUARE && board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
     }
 }
 
@@ -87,14 +126,29 @@ void push_en_passant() {
     }
 }
 
+constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+
+// The pawns that can list something in the capture generator: those that attack an enemy piece and
+// those one step from promotion. The others list nothing, so leaving them out keeps the list as it is.
+uint64_t pawns_with_captures() {
+    const uint64_t pawns = piece_set[side_to_move][PAWN], enemy = colour_set[side_waiting];
+    if (side_to_move == WHITE)  // a White pawn on p attacks p - 9 and p - 7
+        return pawns & (((enemy << 9) & ~FILE_A) | ((enemy << 7) & ~FILE_H) | 0xFF00ull);
+    return pawns & (((enemy >> 9) & ~FILE_H) | ((enemy >> 7) & ~FILE_A) | 0x00FF000000000000ull);
+}
+
 void generate(bool all_moves) {
     ply_end[search_ply] = ply_start[search_ply];
-    for (int i = 0; i < 64; ++i) {
-        if (board_color[i] != side_to_move) continue;
+    uint64_t own = colour_set[side_to_move];
+    if (!all_moves) own = (own & ~piece_set[side_to_move][PAWN]) | pawns_with_captures();
+    while (own) {
+        const int i = pop_lowest_square(own);
         if (board_piece[i] == PAWN)
             push_pawn_moves(i, all_moves);
+        else if (all_moves)
+            push_piece_moves(i);
         else
-            push_piece_moves(i, all_moves);
+            push_piece_captures(i);
     }
     if (all_moves) {
         if (side_to_move == WHITE) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "position/bitboards.h"
 #include "position/keys.h"
 #include "search/tt.h"
 
@@ -60,6 +61,7 @@ void reset_position() {
     search_ply = 0;
     ply_start[0] = 0;
     game_length = 0;
+    sync_piece_sets();
 #if OXEL_TT
     tt_clear();
     compute_position_key();

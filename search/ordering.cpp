@@ -18,21 +18,34 @@ void boost_pv_move() {
     }
 }
 
+// The hash move (hashing build) goes ahead of every score: the first entry whose squares are the hash
+// move's, however its score compares. Otherwise the highest score wins, the earlier entry among equals,
+// and nothing below the starting -1 is brought forward.
 void select_next_move(int index, [[maybe_unused]] uint16_t hash_move) {
-    int best = index, best_score = -1;
-    for (int i = index; i < ply_end[search_ply]; ++i) {
+    const int end = ply_end[search_ply];
+    int best = index;
+    bool hash_move_found = false;
 #if OXEL_TT
-        if (hash_move_of(move_stack[i].move) == hash_move) {
-            best = i;
-            break;
-        }
-#endif
-        if (move_stack[i].order_score > best_score) {
-            best_score = move_stack[i].order_score;
-            best = i;
+    if (hash_move != NO_HASH_MOVE) {
+        for (int i = index; i < end; ++i) {
+            if (hash_move_of(move_stack[i].move) == hash_move) {
+                best = i;
+                hash_move_found = true;
+                break;
+            }
         }
     }
-    ScoredMove chosen = move_stack[best];
+#endif
+    if (!hash_move_found) {
+        int best_score = -1;
+        for (int i = index; i < end; ++i) {
+            if (move_stack[i].order_score > best_score) {
+                best_score = move_stack[i].order_score;
+                best = i;
+            }
+        }
+    }
+    const ScoredMove chosen = move_stack[best];
     move_stack[best] = move_stack[index];
     move_stack[index] = chosen;
 }

@@ -2,9 +2,19 @@
 
 #if OXEL_TT
 
-TtEntry tt_table[TT_SLOTS];
+#include <sys/mman.h>
+
+// The table spans 4 MB that a search reads at random; on huge pages those reads need far fewer
+// address translations. Where the system does not give them, the table works the same.
+constexpr size_t HUGE_PAGE = 2 * 1024 * 1024;
+alignas(HUGE_PAGE) TtEntry tt_table[TT_SLOTS];
 
 namespace {
+
+struct HugePageAdvice {
+    HugePageAdvice() { madvise(tt_table, sizeof tt_table, MADV_HUGEPAGE); }
+} huge_page_advice;
+
 TtEntry &slot_of(uint64_t key) { return tt_table[uint32_t(key) & (TT_SLOTS - 1)]; }
 bool holds(const TtEntry &e, uint64_t key) { return e.key_low == uint32_t(key) && e.key_high == uint32_t(key >> 32); }
 }  // namespace

@@ -18,16 +18,21 @@ constexpr uint8_t ENTRY_EMPTY = 0;
 constexpr uint8_t ENTRY_OLD = 1;      // written or used by an earlier search
 constexpr uint8_t ENTRY_CURRENT = 2;  // written or found by the running search
 
+// Sixteen bytes, so that an entry never straddles two cache lines: the bound and the status share a byte.
 struct TtEntry {
     uint32_t key_low, key_high;
-    uint8_t bound;
     int32_t score;  // as the searcher returned it; mate scores are not adjusted for the ply
     uint16_t move;  // from_square * 256 + to_square, or 65535
     uint8_t depth;  // remaining depth, after any check extension; 0 from the capture search
-    uint8_t status;
+    uint8_t bound : 4;
+    uint8_t status : 4;
 };
+static_assert(sizeof(TtEntry) == 16, "an entry is sixteen bytes");
 
 extern TtEntry tt_table[TT_SLOTS];
+
+// Starts loading the slot of a key into the cache, ahead of its probe.
+inline void tt_prefetch(uint64_t key) { __builtin_prefetch(&tt_table[uint32_t(key) & (TT_SLOTS - 1)]); }
 
 void tt_clear();  // every slot empty
 void tt_age();    // entries of earlier searches become replaceable

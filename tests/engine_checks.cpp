@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eval/evaluate.h"
 #include "position/attack.h"
+#include "position/bitboards.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "tests/reference/literal.h"
 
 namespace {
 
@@ -73,6 +76,7 @@ void restore(const Snapshot &s) {
 #if OXEL_TT
     position_key = s.key;
 #endif
+    sync_piece_sets();
 }
 
 const char *board_fault() {
@@ -82,6 +86,27 @@ const char *board_fault() {
         if (c != WHITE && c != BLACK && c != EMPTY) return "a square holds no colour";
         if (p < PAWN || p > EMPTY) return "a square holds no piece";
     }
+    return nullptr;
+}
+
+// The piece sets and counts that the board arrays call for.
+const char *piece_set_fault() {
+    uint64_t sets[2][6] = {}, colours[2] = {}, occupied = 0;
+    int counts[2][6] = {};
+    for (int s = 0; s < 64; ++s) {
+        const int c = board_color[s], p = board_piece[s];
+        if (c == EMPTY) continue;
+        sets[c][p] |= square_bit(s);
+        colours[c] |= square_bit(s);
+        occupied |= square_bit(s);
+        ++counts[c][p];
+    }
+    if (occupied != occupied_set || colours[WHITE] != colour_set[WHITE] || colours[BLACK] != colour_set[BLACK])
+        return "the occupied squares are not those of the board arrays";
+    for (int c = WHITE; c <= BLACK; ++c)
+        for (int p = PAWN; p <= KING; ++p)
+            if (sets[c][p] != piece_set[c][p] || counts[c][p] != piece_count[c][p])
+                return "a piece set or count is not that of the board arrays";
     return nullptr;
 }
 
@@ -115,6 +140,7 @@ Snapshot snapshot() {
 
 const char *state_fault() {
     if (const char *fault = board_fault()) return fault;
+    if (const char *fault = piece_set_fault()) return fault;
     if (side_to_move != WHITE && side_to_move != BLACK) return "side_to_move is no colour";
     if (side_waiting != (side_to_move ^ 1)) return "side_waiting is not side_to_move ^ 1";
     if (search_ply != 0) return "search_ply is not 0 between commands";
@@ -173,5 +199,58 @@ const char *take_back_fault(const Snapshot &base) {
     std::memcpy(game_record, records, sizeof(UndoRecord) * size_t(length));
     game_length = length;
     restore_lists(saved);
+    return fault;
+}
+
+namespace {
+
+// A list copied out of the move stack, to compare what two generators listed.
+struct List {
+    int size;
+    ScoredMove moves[MAX_PLY_MOVES];
+};
+
+void copy_list(List &list) {
+    list.size = ply_end[search_ply] - ply_start[search_ply];
+    std::memcpy(list.moves, move_stack + ply_start[search_ply], sizeof(ScoredMove) * size_t(list.size));
+}
+
+bool same_list(const List &a, const List &b) {
+    if (a.size != b.size) return false;
+    for (int i = 0; i < a.size; ++i)
+        if (a.moves[i].move != b.moves[i].move || a.moves[i].order_score != b.moves[i].order_score) return false;
+    return true;
+}
+
+}  // namespace
+
+const char *reference_fault() {
+    for (int c = WHITE; c <= BLACK; ++c) {
+        for (int s = 0; s < 64; ++s)
+            if (square_attacked(s, c) != literal::square_attacked(s, c)) return "square_attacked differs";
+        if (side_in_check(c) != literal::side_in_check(c)) return "side_in_check differs";
+    }
+    if (evaluate_position() != literal::evaluate_position()) return "evaluate_position differs";
+
+    // The lists are made at a ply of their own near the end of the move stack, which no caller uses
+    // between commands or in a short walk, so every list of the caller stays as it is.
+    static List fast, reference;
+    constexpr int SCRATCH_PLY = PLY_LIMIT - 2;
+    const int saved_ply = search_ply, saved_start = ply_start[SCRATCH_PLY], saved_end = ply_end[SCRATCH_PLY],
+              saved_next = ply_start[SCRATCH_PLY + 1];
+    search_ply = SCRATCH_PLY;
+    ply_start[SCRATCH_PLY] = SCRATCH_PLY * MAX_PLY_MOVES;
+    const char *fault = nullptr;
+    for (int kind = 0; kind < 2 && !fault; ++kind) {
+        kind ? generate_captures() : generate_moves();
+        copy_list(fast);
+        kind ? literal::generate_captures() : literal::generate_moves();
+        copy_list(reference);
+        if (!same_list(fast, reference)) fault = kind ? "generate_captures differs" : "generate_moves differs";
+    }
+    search_ply = saved_ply;
+    ply_start[SCRATCH_PLY] = saved_start;
+    ply_end[SCRATCH_PLY] = saved_end;
+    ply_start[SCRATCH_PLY + 1] = saved_next;
     return fault;
 }

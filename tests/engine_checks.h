@@ -18,7 +18,7 @@ struct Snapshot {
 Snapshot snapshot();
 
 // What must hold whenever a loop waits for input: the board arrays agree on the empty squares and hold
-// only real colours and pieces, side_waiting is side_to_move ^ 1 and its king (it has one) is not
+// only real colours and pieces, the piece sets and counts are those of the board arrays, side_waiting is side_to_move ^ 1 and its king (it has one) is not
 // attacked, search_ply is 0, game_length is
 // within the record, the hashing build's key is the key of the position, and the ply-0 list holds the
 // moves that generating them afresh gives (in any order). Leaves the engine exactly as it was.
@@ -29,3 +29,8 @@ const char *state_fault();
 // played and be accepted, which must give back the position and the record as they were. Leaves the
 // engine exactly as it was.
 const char *take_back_fault(const Snapshot &base);
+
+// The faster attack tests, generators and evaluation of the engine give exactly what the versions
+// first written give (tests/reference) on the current position: the same answers, the same
+// lists in the same order with the same scores, the same value. Leaves the engine as it was.
+const char *reference_fault();

@@ -4,6 +4,8 @@
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
+#include "position/bitboards.h"
+#include "tests/reference/literal.h"
 #include "test_support.h"
 
 namespace {
@@ -44,6 +46,7 @@ TEST(EvalTest, AnExtraQueenRaisesTheOpponentsKingSafetyScale) {
     EXPECT_EQ(material_pieces[WHITE], 3100 - 500 + 900);
     set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     board_piece[51] = QUEEN;  // a second queen on d2 instead of its pawn
+    sync_piece_sets();
     evaluate_position();
     EXPECT_EQ(material_pieces[WHITE] / 600, 6);
 }
@@ -77,11 +80,19 @@ TEST(EvalTest, SinglePawnValues) {
     };
     for (const PawnCase &c : cases) {
         set_position(c.fen);
-        evaluate_position();
+        literal::evaluate_position();
         int s = square(c.pawn);
         ASSERT_EQ(board_piece[s], PAWN) << c.fen << " " << c.pawn;
-        int value = board_color[s] == WHITE ? pawn_score_white(s) : pawn_score_black(s);
+        int value = board_color[s] == WHITE ? literal::pawn_score_white(s) : literal::pawn_score_black(s);
         EXPECT_EQ(value, c.expected) << c.fen << " " << c.pawn;
+        // The engine scores all of a colour's pawns at once: the sum of the single values.
+        for (int colour = WHITE; colour <= BLACK; ++colour) {
+            int sum = 0;
+            for (int p = 0; p < 64; ++p)
+                if (board_color[p] == colour && board_piece[p] == PAWN)
+                    sum += colour == WHITE ? literal::pawn_score_white(p) : literal::pawn_score_black(p);
+            EXPECT_EQ(pawn_structure_score(colour), sum) << c.fen;
+        }
     }
 }
 
@@ -124,6 +135,8 @@ TEST(EvalTest, KingSafetyScores) {
         ASSERT_EQ(board_piece[s], KING) << c.fen << " " << c.king;
         int value = board_color[s] == WHITE ? king_score_white(s) : king_score_black(s);
         EXPECT_EQ(value, c.expected) << c.fen << " " << c.king;
+        literal::evaluate_position();
+        EXPECT_EQ(board_color[s] == WHITE ? literal::king_score_white(s) : literal::king_score_black(s), c.expected);
     }
 }
 
@@ -141,6 +154,8 @@ TEST(EvalTest, StormAndShieldOfABlackKingOnC8) {
         set_position(c.fen);
         evaluate_position();
         EXPECT_EQ(storm_score_black(2), c.storm) << c.fen;
+        literal::evaluate_position();
+        EXPECT_EQ(literal::storm_score_black(2), c.storm) << c.fen;
     }
     const struct {
         const char *fen;
@@ -154,6 +169,8 @@ TEST(EvalTest, StormAndShieldOfABlackKingOnC8) {
         set_position(c.fen);
         evaluate_position();
         EXPECT_EQ(shield_score_black(2), c.shield) << c.fen;
+        literal::evaluate_position();
+        EXPECT_EQ(literal::shield_score_black(2), c.shield) << c.fen;
     }
 }
 

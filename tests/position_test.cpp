@@ -7,6 +7,7 @@
 
 #include "frontend/movetext.h"
 #include "position/attack.h"
+#include "position/bitboards.h"
 #include "search/tt.h"
 #include "test_support.h"
 
@@ -202,6 +203,7 @@ TEST(AttackTest, SideWithoutKingCountsAsInCheck) {
     set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(side_in_check(WHITE), 0);
     board_color[60] = board_piece[60] = EMPTY;
+    sync_piece_sets();
     EXPECT_EQ(side_in_check(WHITE), 1);
 }
 

@@ -250,6 +250,7 @@ int main(int argc, char **argv) {
         }
 
         if (const char *fault = state_fault()) report(seed, step, fault);
+        if (const char *fault = reference_fault()) report(seed, step, fault);
         if (game_length == 0) {
             base = snapshot();
             ++emptied;

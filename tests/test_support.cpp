@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "frontend/movetext.h"
+#include "position/bitboards.h"
 
 const PerftCase perft_cases[5] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {20, 400, 8902, 197281, 4865609}},
@@ -52,6 +53,7 @@ void flip_position() {
     }
     std::memcpy(board_color, color, sizeof color);
     std::memcpy(board_piece, piece, sizeof piece);
+    sync_piece_sets();
     side_to_move ^= 1;
     side_waiting ^= 1;
     castle_rights = (castle_rights >> 2 | castle_rights << 2) & 15;

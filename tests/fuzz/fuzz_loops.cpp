@@ -52,6 +52,7 @@ void run_checked(bool (*step)()) {
     for (;;) {
         const bool going = step();
         fail_if(state_fault());
+        fail_if(reference_fault());
         if (!going) return;  // also after an XBoard session inside a console step, whose record is not seen
         if (game_length == 0) base = snapshot();
         fail_if(take_back_fault(base));

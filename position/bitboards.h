@@ -1,0 +1,108 @@
+// Sets of squares as 64-bit words, bit s for square s (a8 is bit 0, h1 bit 63), kept beside the board
+// arrays so that the hot paths visit pieces instead of scanning all 64 squares. Iterating a set lowest
+// bit first visits its squares in ascending order, the order of a scan from a8 to h1.
+#pragma once
+
+#include <cstdint>
+
+#include "position/types.h"
+
+extern uint64_t piece_set[2][6];  // by colour and piece code
+extern uint64_t colour_set[2];
+extern uint64_t occupied_set;
+extern int piece_count[2][6];  // the number of squares in each piece set
+
+// Rebuilds the sets from board_color and board_piece; called after every direct set-up of the board.
+void sync_piece_sets();
+
+inline uint64_t square_bit(int square) { return uint64_t(1) << square; }
+inline int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
+inline int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }
+// Takes the lowest square out of a non-empty set.
+inline int pop_lowest_square(uint64_t &set) {
+    int square = lowest_square(set);
+    set &= set - 1;
+    return square;
+}
+
+inline void add_piece(int square, int colour, int piece) {
+    const uint64_t bit = square_bit(square);
+    piece_set[colour][piece] |= bit;
+    colour_set[colour] |= bit;
+    occupied_set |= bit;
+    ++piece_count[colour][piece];
+}
+
+inline void remove_piece(int square, int colour, int piece) {
+    const uint64_t bit = ~square_bit(square);
+    piece_set[colour][piece] &= bit;
+    colour_set[colour] &= bit;
+    occupied_set &= bit;
+    --piece_count[colour][piece];
+}
+
+// Attack tables, made at compile time from file and row arithmetic.
+namespace attack_tables {
+
+constexpr bool on_board(int file, int row) { return file >= 0 && file < 8 && row >= 0 && row < 8; }
+
+struct StepTable {
+    uint64_t at[64];
+};
+
+constexpr StepTable make_step_table(const int (&steps)[8][2]) {
+    StepTable t{};
+    for (int s = 0; s < 64; ++s)
+        for (const auto &step : steps)
+            if (on_board((s & 7) + step[0], (s >> 3) + step[1]))
+                t.at[s] |= uint64_t(1) << (((s >> 3) + step[1]) * 8 + (s & 7) + step[0]);
+    return t;
+}
+
+constexpr int knight_steps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+constexpr int king_steps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// The squares from which a pawn of each colour attacks a square: a White pawn captures toward row 0,
+// so it attacks s from s + 7 and s + 9.
+constexpr StepTable make_pawn_attackers(int colour) {
+    StepTable t{};
+    int row_step = colour == 0 ? 1 : -1;
+    for (int s = 0; s < 64; ++s)
+        for (int file_step = -1; file_step <= 1; file_step += 2)
+            if (on_board((s & 7) + file_step, (s >> 3) + row_step))
+                t.at[s] |= uint64_t(1) << (((s >> 3) + row_step) * 8 + (s & 7) + file_step);
+    return t;
+}
+
+// Rays in the eight directions, in the order of the queen's directions: up-left, up, up-right, left,
+// right, down-left, down, down-right. "Up" is toward row 0, so the first four run to lower squares.
+constexpr int ray_steps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+struct RayTable {
+    uint64_t at[8][64];
+};
+
+constexpr RayTable make_rays() {
+    RayTable t{};
+    for (int d = 0; d < 8; ++d)
+        for (int s = 0; s < 64; ++s)
+            for (int f = (s & 7) + ray_steps[d][0], r = (s >> 3) + ray_steps[d][1]; on_board(f, r);
+                 f += ray_steps[d][0], r += ray_steps[d][1])
+                t.at[d][s] |= uint64_t(1) << (r * 8 + f);
+    return t;
+}
+
+}  // namespace attack_tables
+
+constexpr attack_tables::StepTable knight_attacks = attack_tables::make_step_table(attack_tables::knight_steps);
+constexpr attack_tables::StepTable king_attacks = attack_tables::make_step_table(attack_tables::king_steps);
+constexpr attack_tables::StepTable pawn_attackers[2] = {attack_tables::make_pawn_attackers(0),
+                                                        attack_tables::make_pawn_attackers(1)};
+constexpr attack_tables::RayTable rays = attack_tables::make_rays();
+
+// The nearest occupied square along ray d from `square`, or NO_SQUARE.
+inline int first_blocker(int d, int square) {
+    uint64_t blockers = rays.at[d][square] & occupied_set;
+    if (!blockers) return NO_SQUARE;
+    return d < 4 ? highest_square(blockers) : lowest_square(blockers);
+}
