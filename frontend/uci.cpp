@@ -174,18 +174,6 @@ void identify() {
     std::fflush(stdout);
 }
 
-// The first move of the ply-0 list that do_move accepts, or the word 0 when there is none.
-Move first_legal_move() {
-    for (int i = ply_start[0]; i < ply_end[0]; ++i) {
-        const Move m = move_stack[i].move;
-        if (do_move(m)) {
-            undo_move();
-            return m;
-        }
-    }
-    return Move{0, 0, 0, 0};
-}
-
 // The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its
 // lower-case letter and any other move must not.
 int match_uci_move(const Token &token) {

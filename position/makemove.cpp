@@ -150,6 +150,17 @@ void undo_move() {
     if (m.flags & MOVE_EN_PASSANT) place_piece(side_to_move == WHITE ? to + 8 : to - 8, side_waiting, PAWN);
 }
 
+Move first_legal_move() {
+    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
+        const Move m = move_stack[i].move;
+        if (do_move(m)) {
+            undo_move();
+            return m;
+        }
+    }
+    return Move{0, 0, 0, 0};
+}
+
 void record_played_move() {
     search_ply = 0;
     game_record[game_length++] = undo_stack[0];

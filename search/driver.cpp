@@ -4,6 +4,7 @@
 
 #include "frontend/movetext.h"
 #include "position/makemove.h"
+#include "position/movegen.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/ordering.h"
@@ -71,6 +72,9 @@ void iterate_search(int quiet) {
 #if !OXEL_TT
     if (!quiet && thinking_format == THINKING_LINES) std::printf("ply      nodes  score  pv\n");
 #endif
+    // A mated or stalemated root scores the same at every depth, so one iteration says all there is.
+    generate_moves();
+    const bool root_can_move = move_word(first_legal_move()) != 0;
     // Each ply's check extension adds at most one to the depth, so stopping short of the int range
     // keeps every depth the search computes inside it.
     const int last_depth = depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT;
@@ -78,5 +82,6 @@ void iterate_search(int quiet) {
         pv_follow = 1;
         const int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (!quiet) print_thinking_line(depth, score);
+        if (!root_can_move) break;
     }
 }

@@ -22,7 +22,7 @@ constexpr uint8_t ENTRY_CURRENT = 2;  // written or found by the running search
 struct TtEntry {
     uint32_t key_low, key_high;
     int32_t score;  // as the searcher returned it; mate scores are not adjusted for the ply
-    uint16_t move;  // from_square * 256 + to_square, or 65535
+    uint16_t move;  // the best move as hash_move_of gives it, or NO_HASH_MOVE
     uint8_t depth;  // remaining depth, after any check extension; 0 from the capture search
     uint8_t bound : 4;
     uint8_t status : 4;

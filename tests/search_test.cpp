@@ -148,14 +148,24 @@ TEST(OrderingTest, HashMoveComesFirstWhateverTheScores) {
     EXPECT_EQ(picked_to(0, 56 << 8 | 59), 59);
     fill_list({100, 5, 7});
     EXPECT_EQ(picked_to(0, 0 << 8 | 1), 57);  // a hash move not in the list changes nothing
-    // Moves sharing the squares (promotions): each call takes the first it meets.
-    fill_list({1, 2, 3, 4});
-    for (int i = 0; i < 4; ++i) move_stack[i].move = Move{8, 0, uint8_t(KNIGHT + i), 48};
-    move_stack[3].move.to_square = 1;
-    select_next_move(0, 8 << 8 | 0);
-    EXPECT_EQ(move_stack[0].move.promotion_piece, KNIGHT);
-    select_next_move(1, 8 << 8 | 0);
-    EXPECT_EQ(move_stack[1].move.promotion_piece, BISHOP);
+}
+
+// The four promotions of one pawn move share their squares; the hash move names the piece, so it is
+// that promotion that goes first, and the rest follow by score.
+TEST(OrderingTest, HashMoveOfAPromotionNamesItsPiece) {
+    const Move promotions[4] = {{8, 0, KNIGHT, 48}, {8, 0, BISHOP, 48}, {8, 0, ROOK, 48}, {8, 0, QUEEN, 48}};
+    for (const Move &hashed : promotions) {
+        fill_list({1000010, 1000020, 1000030, 1000040});
+        for (int i = 0; i < 4; ++i) move_stack[i].move = promotions[i];
+        select_next_move(0, hash_move_of(hashed));
+        EXPECT_EQ(move_stack[0].move, hashed);
+        select_next_move(1, hash_move_of(hashed));
+        EXPECT_EQ(move_stack[1].move, hashed.promotion_piece == QUEEN ? promotions[2] : promotions[3]);
+    }
+    // A move that is no promotion keeps the value of its squares alone.
+    EXPECT_EQ(hash_move_of(Move{52, 36, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH}), 52 << 8 | 36);
+    EXPECT_EQ(hash_move_of(promotions[0]), 8 << 8 | 0);
+    EXPECT_EQ(hash_move_of(promotions[3]), 8 << 8 | 3 << 6 | 0);
 }
 
 TEST(TableTest, ProbeAndReplacementRule) {
