@@ -92,10 +92,15 @@ void typed_move(const char *word) {
     }
 }
 
-// "perft n": the depth is read as "sd" reads its number; without one it is refused.
+// "perft n": the depth is the rest of the line, digits alone; anything else is refused as a depth out
+// of range is, with the one message.
 void perft_command() {
+    char text[WORD_CAPACITY];
+    bool too_long;
+    if (!input_read_fields(text, WORD_CAPACITY, &too_long)) text[0] = '\0';
     int depth = 0;
-    input_read_int(&depth);
+    for (const char *s = text; *s && depth >= 0; ++s)
+        depth = *s < '0' || *s > '9' ? -1 : depth <= perft_depth_limit ? depth * 10 + (*s - '0') : depth;
     run_perft(depth);
 }
 
@@ -103,8 +108,12 @@ void perft_command() {
 // starting position; a bad one changes nothing.
 void setboard_command() {
     char fen[FEN_CAPACITY];
-    bool too_long = false;
-    if (!input_read_whole_line(fen, FEN_CAPACITY, &too_long)) fen[0] = '\0';
+    bool too_long;
+    if (!input_read_fields(fen, FEN_CAPACITY, &too_long)) fen[0] = '\0';
+    if (fen[0] == '\0' && !too_long) {
+        std::printf("setboard needs a position in FEN, such as: setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
+        return;
+    }
     const char *error = too_long ? "too long" : load_fen(fen);
     if (error) {
         std::printf("Bad FEN (%s); position unchanged.\n", error);

@@ -1,7 +1,7 @@
 // The UCI protocol loop. One thread: while the engine searches, the clock check (every 1024 nodes)
-// calls listen_during_search, which reads the lines that have arrived: it answers "isready", stops on
-// "stop", ends the search and the loop on "quit" (the program ends when the loop returns), and keeps
-// the commands that must wait for the search, to be run in order after it.
+// calls listen_during_search, which takes in what has arrived of the input without ever waiting: it
+// answers "isready", stops on "stop", ends the search and the loop on "quit" (the program ends when the
+// loop returns), and keeps the commands that must wait for the search, to be run in order after it.
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -39,16 +39,18 @@ constexpr int MAX_UCI_DEPTH = MAX_SEARCH_PLY;
 const char *const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 char command[LINE_CAPACITY];   // the command that the loop runs
-char incoming[LINE_CAPACITY];  // a line read during a search
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
 
-// Commands that came during a search, to be run after it in order: lines one after another, each
-// with its terminator. A line that finds no room waits in `incoming`, and the input behind it stays
-// unread until the queue has been run.
+// The input that has not been run yet, in the order it came: the whole lines, from queue_start to
+// arriving_start, each ended by '\0', then the line still arriving, up to queue_end. The loop runs the
+// whole lines one by one and reads on when there are none. During a search the listener takes in
+// what has arrived and answers "isready", "quit" and (when no line waits before it) "stop" at once; a
+// line that must wait for the search stays in the queue, and so does every line behind it. When the
+// queue is full the input is left unread until the lines in it have been run.
 char queue[QUEUE_CAPACITY];
-int queue_start, queue_end;
-bool incoming_kept;
-
+int queue_start, arriving_start, queue_end;
+bool arriving_too_long;  // the arriving line has outgrown LINE_CAPACITY: the rest of it is dropped
+char dropped[4096];      // where the bytes of a line too long go
 bool input_ended;
 bool search_infinite;    // the running search gives its move only after "stop"
 bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go" without limits
@@ -123,54 +125,130 @@ Command find_command(const char *text, const char **rest) {
     return UNKNOWN;
 }
 
-// Reads the next line into `buffer`; false at the end of input. A line too long for the buffer is
-// dropped with a message, and an empty line stands in its place.
-bool read_line_into(char *buffer) {
-    bool too_long;
-    if (!input_read_whole_line(buffer, LINE_CAPACITY, &too_long)) return false;
-    if (too_long) {
+bool lines_waiting() { return queue_start < arriving_start; }
+
+// Ends the arriving line. It becomes the last whole line of the queue, or, when it was too long, is
+// dropped with a message. Returns where the whole line starts, or -1 when it was dropped.
+int end_arriving_line() {
+    if (arriving_too_long) {
+        arriving_too_long = false;
+        queue_end = arriving_start;
         std::printf("info string line too long, ignored\n");
         std::fflush(stdout);
+        return -1;
     }
-    return true;
+    const int start = arriving_start;
+    queue[queue_end++] = '\0';  // room for it is always kept
+    arriving_start = queue_end;
+    return start;
 }
 
-// Keeps the incoming line at the end of the queue; false when there is no room.
-bool keep_incoming() {
-    const int length = int(std::strlen(incoming)) + 1;
-    if (queue_end + length > QUEUE_CAPACITY) {
-        std::memmove(queue, queue + queue_start, size_t(queue_end - queue_start));
-        queue_end -= queue_start;
-        queue_start = 0;
-        if (queue_end + length > QUEUE_CAPACITY) return false;
+// Takes in the input, waiting for it only with `wait`, until a line is whole. Returns where that line
+// starts in the queue (it is the queue's last whole line), or -1 when none is: nothing more has
+// arrived, the queue has no room, or the input has ended.
+int receive_line(bool wait) {
+    while (!input_ended) {
+        if (queue_start > 0) {  // the lines before queue_start have been run: move the rest forward
+            std::memmove(queue, queue + queue_start, size_t(queue_end - queue_start));
+            arriving_start -= queue_start;
+            queue_end -= queue_start;
+            queue_start = 0;
+        }
+        const int length = queue_end - arriving_start;
+        const int free_bytes = QUEUE_CAPACITY - 1 - queue_end;
+        char *into = arriving_too_long ? dropped : queue + queue_end;
+        const int room = arriving_too_long ? int(sizeof dropped)
+                         : free_bytes < LINE_CAPACITY - length ? free_bytes : LINE_CAPACITY - length;
+        if (room == 0) return -1;  // full: the input waits until the lines in the queue have been run
+        bool line_ended = false;
+        const int n = input_take_line_part(into, room, wait, &line_ended);
+        if (n < 0) {
+            input_ended = true;
+            return length > 0 || arriving_too_long ? end_arriving_line() : -1;
+        }
+        if (!arriving_too_long) queue_end += n;
+        if (line_ended) {
+            if (!arriving_too_long) --queue_end;  // the newline
+            const int start = end_arriving_line();
+            if (start >= 0) return start;
+        } else if (queue_end - arriving_start >= LINE_CAPACITY) {
+            arriving_too_long = true;
+            queue_end = arriving_start;
+        } else if (n == 0) {
+            return -1;  // nothing more has arrived
+        }
     }
-    std::memcpy(queue + queue_end, incoming, size_t(length));
-    queue_end += length;
-    return true;
+    return -1;
 }
 
-// The loop's next command into `command`: those kept during the last search first, then the input.
-// False at the end of input.
+// Takes the first whole line of the queue out of it, into `into`.
+void take_first_line(char *into) {
+    const int length = int(std::strlen(queue + queue_start)) + 1;
+    if (into) std::memcpy(into, queue + queue_start, size_t(length));
+    queue_start += length;
+}
+
+// The loop's next command into `command`: the lines kept during the last search first, then the
+// input. False at the end of input.
 bool next_command() {
-    if (queue_start < queue_end) {
-        const int length = int(std::strlen(queue + queue_start)) + 1;
-        std::memcpy(command, queue + queue_start, size_t(length));
-        queue_start += length;
-        if (queue_start == queue_end) queue_start = queue_end = 0;
-        return true;
-    }
-    if (incoming_kept) {
-        std::memcpy(command, incoming, std::strlen(incoming) + 1);
-        incoming_kept = false;
-        return true;
-    }
-    return read_line_into(command);
+    if (!lines_waiting() && receive_line(true) < 0) return false;
+    take_first_line(command);
+    return true;
 }
+
+// The one option: the time each move costs the clock besides the search, as the GUI measures it (the
+// reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
+// move leaves it to the increment, and the reserve kept on the clock grows with it. Stockfish's range,
+// 0 to 5000 ms; its default of 10 ms suits a quiet machine, oxel's 50 ms a loaded one as well.
+constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
+int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
 void identify() {
     std::printf("id name %s\n", engine_name);
     std::printf("id author the oxel developers\n");
+    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
+                MOVE_OVERHEAD_MAX);
     std::printf("uciok\n");
+    std::fflush(stdout);
+}
+
+// Whether a token equals a word, letter case aside: option names are not case-sensitive.
+bool token_is_any_case(const Token &token, const char *word) {
+    if (int(std::strlen(word)) != token.length) return false;
+    for (int i = 0; i < token.length; ++i) {
+        const char a = token.text[i], b = word[i];
+        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
+    }
+    return true;
+}
+
+// "setoption name Move Overhead value N". Anything else is answered with what is wrong, and changes
+// nothing.
+void setoption_command(const char *args) {
+    const char *s = args;
+    Token token;
+    if (!next_token(s, token) || !token_is(token, "name")) {
+        std::printf("info string setoption needs a name: setoption name Move Overhead value N\n");
+        std::fflush(stdout);
+        return;
+    }
+    // The name is every word up to "value".
+    const char *name_start = s, *name_end = s;
+    int words = 0;
+    bool overhead = true;
+    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words)
+        overhead = overhead && token_is_any_case(token, words == 0 ? "move" : words == 1 ? "overhead" : "");
+    while (name_start < name_end && (*name_start == ' ' || *name_start == '\t')) ++name_start;
+    long long value;
+    if (!overhead || words != 2) {
+        std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
+    } else if (!next_token(s, token) || !read_number(s, &value) || next_token(s, token) || value < 0 ||
+               value > MOVE_OVERHEAD_MAX) {
+        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
+                    MOVE_OVERHEAD_MAX, move_overhead_ms);
+    } else {
+        move_overhead_ms = int(value);
+    }
     std::fflush(stdout);
 }
 
@@ -253,8 +331,9 @@ void new_game() {
     std::strcpy(accepted_position, "startpos");
 }
 
-// Whether a command changes the position or starts a search, and so must wait for a running one.
-bool must_wait(Command c) { return c == UCI || c == UCINEWGAME || c == POSITION || c == GO; }
+// Whether a command changes the position, an option or starts a search, and so must wait for a
+// running one.
+bool must_wait(Command c) { return c == UCI || c == UCINEWGAME || c == POSITION || c == GO || c == SETOPTION; }
 
 Command command_of(const char *text) {
     const char *rest;
@@ -263,33 +342,32 @@ Command command_of(const char *text) {
 
 // Lines that come while a search runs, or while an infinite search waits for "stop", in the order
 // they came: those kept before this search began, then the input. "isready" is answered at once, and
-// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is kept for after the
-// search, and so is every line behind it ("stop" included: it belongs to a later search). Until one is
-// kept, "stop" ends this search. A kept command also ends a search without limits, which could
-// otherwise end only on "stop"; so does the end of input. With `wait` set, this waits for lines;
-// without, it reads only those that have arrived whole. Returns true when the search is to stop.
+// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is
+// kept for after the search, and so is every line behind it ("stop" included: it belongs to a later
+// search). Until one is kept, "stop" ends this search. A kept command also ends a search without
+// limits, which could otherwise end only on "stop"; so does the end of input. With `wait` set, this
+// waits for lines; without, it takes only what has arrived. Returns true when the search is to stop.
 bool answer_input(bool wait) {
-    while (queue_start < queue_end && !must_wait(command_of(queue + queue_start))) {
-        const char *line = queue + queue_start;
-        queue_start += int(std::strlen(line)) + 1;
-        if (command_of(line) == STOP) return true;  // nothing else stands here: the rest waited for it
+    while (lines_waiting() && !must_wait(command_of(queue + queue_start))) {
+        const bool stop = command_of(queue + queue_start) == STOP;
+        take_first_line(nullptr);
+        if (stop) return true;  // nothing else stands here: the rest waited for it
     }
-    if (search_open_ended && (queue_start < queue_end || incoming_kept)) return true;
-    while (!incoming_kept && !input_ended && (wait || input_line_pending())) {
-        if (!read_line_into(incoming)) {
-            input_ended = true;
-            break;
+    if (search_open_ended && lines_waiting()) return true;
+    for (int at; (at = receive_line(wait)) >= 0;) {
+        const Command c = command_of(queue + at);
+        if (c == QUIT) {
+            quit_received = true;
+            return true;
         }
-        const Command c = command_of(incoming);
+        if (c != ISREADY && (at > queue_start || must_wait(c))) {
+            if (search_open_ended) return true;
+            continue;  // kept
+        }
+        arriving_start = queue_end = at;  // answered here, or of no use during a search
         if (c == ISREADY) {
             std::printf("readyok\n");
             std::fflush(stdout);
-        } else if (c == QUIT) {
-            quit_received = true;
-            return true;
-        } else if (queue_start < queue_end || must_wait(c)) {
-            if (!keep_incoming()) incoming_kept = true;  // no room: the input waits until the queue is run
-            if (search_open_ended) return true;
         } else if (c == STOP) {
             return true;
         }
@@ -344,7 +422,7 @@ void apply_go_limits(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long share = clock_share_ms(left, limits.increment[side_to_move], int(togo));
+            const long long share = clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
             if (share < allowance) allowance = share;
         }
     }
@@ -387,8 +465,9 @@ void go_command(const char *args) {
 
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
-    queue_start = queue_end = 0;
-    incoming_kept = input_ended = search_infinite = search_open_ended = stop_received = quit_received = false;
+    queue_start = arriving_start = queue_end = 0;
+    move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+    arriving_too_long = input_ended = search_infinite = search_open_ended = stop_received = quit_received = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
@@ -415,9 +494,12 @@ void uci_loop() {
                 go_command(rest);
                 if (quit_received) return;  // "quit" came during the search: the kept commands go unrun
                 break;
+            case SETOPTION:
+                setoption_command(rest);
+                break;
             case QUIT:
                 return;
-            default:  // debug, setoption (there are no options), register, stop, ponderhit, unknown
+            default:  // debug, register, stop, ponderhit, unknown
                 break;
         }
     }

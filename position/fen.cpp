@@ -142,15 +142,20 @@ bool waiting_side_in_check(const Setup &setup) {
 const char *load_fen(const char *fen) {
     Setup setup;
     const char *s = read_placement(skip_blanks(fen), setup);
-    if (!s || (*s != ' ' && *s != '\t')) return "bad piece placement";
+    if (!s || (*s != ' ' && *s != '\t' && *s != '\0')) return "bad piece placement";
     if (const char *error = check_material(setup)) return error;
 
     s = skip_blanks(s);
-    if ((*s != 'w' && *s != 'b') || (s[1] != ' ' && s[1] != '\t')) return "bad side to move";
+    if (*s == '\0') return "the side to move is missing";
+    if ((*s != 'w' && *s != 'b') || (s[1] != ' ' && s[1] != '\t' && s[1] != '\0')) return "bad side to move";
     setup.side = *s == 'w' ? WHITE : BLACK;
-    s = read_castling(skip_blanks(s + 1), setup);
-    if (!s || (*s != ' ' && *s != '\t')) return "bad castling field";
-    s = read_ep_square(skip_blanks(s), setup);
+    s = skip_blanks(s + 1);
+    if (*s == '\0') return "the castling field is missing";
+    s = read_castling(s, setup);
+    if (!s || (*s != ' ' && *s != '\t' && *s != '\0')) return "bad castling field";
+    s = skip_blanks(s);
+    if (*s == '\0') return "the en-passant field is missing";
+    s = read_ep_square(s, setup);
     if (!s || (*s != '\0' && *s != ' ' && *s != '\t' && *s != '\n' && *s != '\r')) return "bad en-passant square";
     setup.halfmove = 0;
     int fullmove = 1;

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstdint>
 
-// Milliseconds of the time of day, wrapping in 32 bits: only differences of readings mean anything.
+// Milliseconds of a steady clock, wrapping in 32 bits: only differences of readings mean anything.
 int32_t clock_ms();
 
 extern int time_limit;  // allowance of one search: seconds (oxel), hundredths of a second (oxel_tt)
@@ -29,7 +29,8 @@ constexpr int NODES_PER_CHECK = 1024;
 // of the first check.
 void start_search_clock();
 
-// Milliseconds since the search began, in wrapping arithmetic, so that it is right at any time of day.
+// Milliseconds since the search began, in wrapping arithmetic, so that it is right whenever the
+// readings wrap.
 inline int32_t search_elapsed_ms(int32_t reading) { return int32_t(uint32_t(reading) - uint32_t(search_start_ms)); }
 
 // Whether a reading lies at or beyond the stop time. Elapsed time is compared with the allowance, not
@@ -47,6 +48,7 @@ inline void count_node() {
 }
 
 // The allowance for one move under a game clock, in milliseconds: a share of the time left suited to
-// the moves still to play (moves_to_go, or 0 when the clock does not say), plus most of the increment,
-// always leaving a safety margin on the clock.
-int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go);
+// the moves still to play (moves_to_go, or 0 when the clock does not say), plus what the increment
+// leaves after the overhead, the time each move costs the clock besides the search. The share never
+// plans to end a move with less than the reserve on the clock, which grows with the overhead.
+int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);

@@ -199,6 +199,12 @@ TEST(PerftCommandTest, RefusesDepthsOutsideThePlyTables) {
         run_perft(depth);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "perft needs a depth from 1 to 31.\n") << depth;
     }
+    // At the prompt the depth is the rest of the line: anything else there gets the one message.
+    for (const char *text : {"x", "", "3 4", "-1", "+2", "99999999999999999999", "2x"}) {
+        const std::string out = run_on(console_loop, std::string("perft ") + text + "\nbye\n");
+        const std::string answer = "oxel> perft needs a depth from 1 to 31.\noxel> Share and enjoy!\n";
+        EXPECT_EQ(out.substr(out.size() < answer.size() ? 0 : out.size() - answer.size()), answer) << text;
+    }
 }
 
 TEST(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
@@ -212,15 +218,26 @@ TEST(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
     run_on(console_loop, std::string("sd 2\non\noff\nsetboard ") + fen + "\n");
     for (const TtEntry &e : tt_table) ASSERT_EQ(e.status, ENTRY_EMPTY);
 #endif
-    run_on(console_loop, std::string("e2e4\ne7e5\nsetboard ") + fen + "\n");
+    // Blanks around and between the fields are any blanks, however many.
+    run_on(console_loop, std::string("e2e4\ne7e5\nsetboard   ") + fen + std::string(600, ' ') + "\n");
     const Snapshot got = snapshot();
     EXPECT_EQ(game_length, 0);
     EXPECT_TRUE(got == snapshot_of(fen));
 
     const Snapshot after_two = snapshot_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
-    for (const char *bad : {"8/8/8/8/8/8/8/8 w - - 0 1", "", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x"}) {
+    const struct {
+        const char *text, *answer;
+    } bad_cases[] = {
+        {"8/8/8/8/8/8/8/8 w - - 0 1", "Bad FEN (not exactly one king a side); position unchanged.\n"},
+        {"   ", "setboard needs a position in FEN, such as: setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w", "Bad FEN (the castling field is missing); position unchanged.\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x",
+         "Bad FEN (unexpected text after the position); position unchanged.\n"},
+    };
+    for (const auto &c : bad_cases) {
+        const char *bad = c.text;
         std::string out = run_on(console_loop, std::string("e2e4\ne7e5\nsetboard ") + bad + "\n");
-        EXPECT_NE(out.find("Bad FEN ("), std::string::npos) << bad;
+        EXPECT_NE(out.find(std::string("oxel> ") + c.answer), std::string::npos) << bad << ": " << out;
         EXPECT_TRUE(snapshot() == after_two) << bad;
         EXPECT_EQ(game_length, 2) << bad;
     }
