@@ -24,6 +24,8 @@ def main():
         offset.write("+0\n")
     env = dict(os.environ, LD_PRELOAD=found[0], FAKETIME_TIMESTAMP_FILE=offset.name, FAKETIME_NO_CACHE="1",
                FAKETIME_DONT_FAKE_MONOTONIC="1")  # the time of day steps, the steady clock does not
+    # In the sanitizer build the library preloaded comes before AddressSanitizer's runtime.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     try:
         engine = start(program, env=env)
         for step in ("-60", "+60"):
