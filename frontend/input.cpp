@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "position/text.h"
+
 namespace {
 
 constexpr int BUFFER_SIZE = 4096;
@@ -60,13 +62,9 @@ int get() {
     return c;
 }
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 void skip_space() {
     while (is_space(peek())) ++buffer_pos;
 }
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Whether bytes (or the end of input) can be read at once, without waiting.
 bool input_waiting() {
@@ -93,12 +91,8 @@ bool input_read_int(int *value) {
     bool negative = peek() == '-';
     buffer_pos += sign_length;
     long long v = 0;
-    while (is_digit(peek())) {
-        v = v * 10 + (get() - '0');
-        if (v > LLONG_MAX / 20) v = LLONG_MAX / 20;  // far beyond the int range; keep reading the digits
-    }
-    if (negative) v = -v;
-    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    while (is_digit(peek())) v = append_digit(v, get());
+    *value = clamp_to_int(negative ? -v : v);
     return true;
 }
 
