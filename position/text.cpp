@@ -38,7 +38,8 @@ void move_text(Move m, char text[6]) {
     text[3] = char('8' - (t >> 3));
     text[4] = '\0';
     if (m.flags & MOVE_PROMOTION) {
-        text[4] = m.promotion_piece == KNIGHT ? 'n' : m.promotion_piece == BISHOP ? 'b' : m.promotion_piece == ROOK ? 'r' : 'q';
+        const int piece = m.promotion_piece;
+        text[4] = piece == KNIGHT ? 'n' : piece == BISHOP ? 'b' : piece == ROOK ? 'r' : 'q';
         text[5] = '\0';
     }
 }

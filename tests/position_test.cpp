@@ -264,7 +264,8 @@ TEST_F(MakeMoveTest, CastlingMovesTheRookAndBack) {
         {"e8c8", C8, A8, D8, CASTLE_WHITE_SHORT | CASTLE_WHITE_LONG},
     };
     for (const auto &c : cases) {
-        set_position(c.move[1] == '1' ? "r3k2r/8/8/8/8/1r6/8/R3K2R w KQkq - 0 1" : "r3k2r/8/1R6/8/8/8/8/R3K2R b KQkq - 0 1");
+        const bool white = c.move[1] == '1';
+        set_position(white ? "r3k2r/8/8/8/8/1r6/8/R3K2R w KQkq - 0 1" : "r3k2r/8/1R6/8/8/8/8/R3K2R b KQkq - 0 1");
         const Snapshot before = snapshot();
         ASSERT_EQ(do_move(move_from_text(c.move)), 1) << c.move;
         EXPECT_EQ(board_piece[c.king_to], KING) << c.move;
