@@ -5,12 +5,13 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
 PGO_BUILD ?= build-pgo
+WINDOWS_BUILD ?= build-windows
 
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test test-sanitize fuzz pgo clean
+.PHONY: all run test test-sanitize fuzz pgo windows clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -48,5 +49,14 @@ pgo:
 	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="-fprofile-use -fprofile-correction -Wno-missing-profile"
 	cmake --build $(PGO_BUILD) -j --target oxel oxel_tt
 
+# Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every warning
+# an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and zip
+# when they are missing.
+windows:
+	windows/need.sh build
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
+	cmake --build $(WINDOWS_BUILD) -j4
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD)

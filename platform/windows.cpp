@@ -1,0 +1,85 @@
+// Windows. Standard input is read from its handle with ReadFile, whatever it is: a pipe from a GUI, a
+// console, a file. Whether bytes wait is asked of a pipe with PeekNamedPipe and of a console with the
+// console input functions; a file or a device can always be read at once.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "platform/system.h"
+
+namespace {
+
+enum InputKind { INPUT_NOT_SEEN, INPUT_PIPE, INPUT_CONSOLE, INPUT_OTHER };
+
+HANDLE input_handle;
+InputKind input_kind = INPUT_NOT_SEEN;
+// A console hands over a line once its Enter key is pressed, and keeps what a read had no room for:
+// that rest waits to be read although no key event stands for it any more.
+bool console_line_unfinished;
+
+void see_input() {
+    if (input_kind != INPUT_NOT_SEEN) return;
+    input_handle = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (GetFileType(input_handle) == FILE_TYPE_PIPE)
+        input_kind = INPUT_PIPE;
+    else if (GetConsoleMode(input_handle, &mode))
+        input_kind = INPUT_CONSOLE;
+    else
+        input_kind = INPUT_OTHER;
+}
+
+// Whether the console holds a finished line: an Enter key pressed among the waiting input events.
+bool console_line_waiting() {
+    if (console_line_unfinished) return true;
+    INPUT_RECORD events[256];
+    DWORD count = 0;
+    if (!PeekConsoleInputA(input_handle, events, 256, &count)) return true;  // the read will tell
+    for (DWORD i = 0; i < count; ++i) {
+        const INPUT_RECORD &e = events[i];
+        if (e.EventType == KEY_EVENT && e.Event.KeyEvent.bKeyDown && e.Event.KeyEvent.uChar.AsciiChar == '\r')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void set_up_standard_output() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);  // "\n" stays "\n", as the engine writes it on every system
+}
+
+int read_standard_input(char *to, int room) {
+    see_input();
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(input_handle, to, DWORD(room), &n, nullptr)) return 0;  // a closed pipe ends here
+        // A pipe hands over a write of no bytes as a read of none; only a file or a console end so.
+        if (n == 0 && input_kind == INPUT_PIPE) continue;
+        if (input_kind == INPUT_CONSOLE) console_line_unfinished = n > 0 && to[n - 1] != '\n';
+        return int(n);
+    }
+}
+
+bool standard_input_waiting() {
+    see_input();
+    switch (input_kind) {
+    case INPUT_PIPE: {
+        DWORD bytes = 0;
+        // A failure is a closed pipe (or one that cannot be read): the read then ends the input at once.
+        if (!PeekNamedPipe(input_handle, nullptr, 0, nullptr, &bytes, nullptr)) return true;
+        return bytes > 0;
+    }
+    case INPUT_CONSOLE:
+        return console_line_waiting();
+    default:
+        return true;
+    }
+}
+
+void advise_huge_pages(void *, size_t) {}  // large pages need a privilege that engines are not given
