@@ -14,13 +14,16 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 .PHONY: all run test test-sanitize fuzz pgo windows clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 	cmake --build $(BUILD) -j
 
 run: all
 	./$(BUILD)/oxel
 
-test: all
+# The whole suite, the Windows programs under Wine included (label wine): they need the Windows build
+# and Wine, installed when missing as make windows installs what it needs.
+test: all windows
+	windows/need.sh test
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -59,8 +59,9 @@ int read_standard_input(char *to, int room) {
     for (;;) {
         DWORD n = 0;
         if (!ReadFile(input_handle, to, DWORD(room), &n, nullptr)) return 0;  // a closed pipe ends here
-        // A pipe hands over a write of no bytes as a read of none; only a file or a console end so.
-        if (n == 0 && input_kind == INPUT_PIPE) continue;
+        // A read of no bytes from a pipe that is still open was a write of no bytes: read on.
+        if (n == 0 && input_kind == INPUT_PIPE && PeekNamedPipe(input_handle, nullptr, 0, nullptr, nullptr, nullptr))
+            continue;
         if (input_kind == INPUT_CONSOLE) console_line_unfinished = n > 0 && to[n - 1] != '\n';
         return int(n);
     }
@@ -71,9 +72,10 @@ bool standard_input_waiting() {
     switch (input_kind) {
     case INPUT_PIPE: {
         DWORD bytes = 0;
-        // A failure is a closed pipe (or one that cannot be read): the read then ends the input at once.
-        if (!PeekNamedPipe(input_handle, nullptr, 0, nullptr, &bytes, nullptr)) return true;
-        return bytes > 0;
+        if (PeekNamedPipe(input_handle, nullptr, 0, nullptr, &bytes, nullptr)) return bytes > 0;
+        // A closed pipe fails, and the read then ends the input at once. Wine cannot look into a pipe
+        // that a Unix program handed over and says so: a search then runs to its own limits.
+        return GetLastError() != ERROR_NOT_SUPPORTED;
     }
     case INPUT_CONSOLE:
         return console_line_waiting();
