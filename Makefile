@@ -23,7 +23,7 @@ run: all
 # The whole suite, the Windows programs under Wine included (label wine): they need the Windows build
 # and Wine, installed when missing as make windows installs what it needs.
 test: all windows
-	windows/need.sh test
+	windows/need.sh test || [ $$? = 3 ]
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -54,11 +54,11 @@ pgo:
 
 # Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every warning
 # an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and zip
-# when they are missing.
+# when they are missing (with OXEL_SKIP_MISSING_TOOLS=1, leaves the build out instead).
 windows:
-	windows/need.sh build
+	@windows/need.sh build || { [ $$? = 3 ] && echo "make windows: left out" && exit 0; } && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
+	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF && \
 	cmake --build $(WINDOWS_BUILD) -j4
 
 clean:

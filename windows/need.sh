@@ -4,8 +4,9 @@
 #   test   Wine (runs the .exe files in the tests)
 # Usage: windows/need.sh GROUP...   Each missing package is named with the reason before it is
 # installed; without root or sudo the exact command to run is printed instead and the script fails.
-# With OXEL_SKIP_MISSING_TOOLS=1 set, missing packages are reported and nothing is installed or failed:
-# the tests that need them then report a skip.
+# With OXEL_SKIP_MISSING_TOOLS=1 set, missing packages are reported, nothing is installed, and the
+# script exits with status 3, on which make leaves the Windows build out: the tests that need it then
+# report a skip.
 set -euo pipefail
 
 need=()
@@ -36,7 +37,7 @@ done
 
 if [ "${OXEL_SKIP_MISSING_TOOLS:-}" = 1 ]; then
   echo "missing, not installed (OXEL_SKIP_MISSING_TOOLS=1): ${why[*]}"
-  exit 0
+  exit 3
 fi
 if [ "$(id -u)" = 0 ]; then
   sudo=()
