@@ -27,24 +27,32 @@ void see_input() {
     DWORD mode;
     if (GetFileType(input_handle) == FILE_TYPE_PIPE)
         input_kind = INPUT_PIPE;
-    else if (GetConsoleMode(input_handle, &mode))
+    else if (GetConsoleMode(input_handle, &mode)) {
         input_kind = INPUT_CONSOLE;
+        // Only keys make lines: without mouse and window events in the way, the events that wait are
+        // the keys typed since the last line.
+        SetConsoleMode(input_handle, mode & ~DWORD(ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT));
+    }
     else
         input_kind = INPUT_OTHER;
 }
 
 // Whether the console holds a finished line: an Enter key pressed among the waiting input events.
+// More events than are looked at (a line of hundreds of keys still being typed) count as a line: the
+// read then waits for its Enter.
+constexpr DWORD EVENTS_LOOKED_AT = 1024;
+INPUT_RECORD events[EVENTS_LOOKED_AT];
+
 bool console_line_waiting() {
     if (console_line_unfinished) return true;
-    INPUT_RECORD events[256];
     DWORD count = 0;
-    if (!PeekConsoleInputA(input_handle, events, 256, &count)) return true;  // the read will tell
+    if (!PeekConsoleInputA(input_handle, events, EVENTS_LOOKED_AT, &count)) return true;  // the read will tell
     for (DWORD i = 0; i < count; ++i) {
         const INPUT_RECORD &e = events[i];
         if (e.EventType == KEY_EVENT && e.Event.KeyEvent.bKeyDown && e.Event.KeyEvent.uChar.AsciiChar == '\r')
             return true;
     }
-    return false;
+    return count == EVENTS_LOOKED_AT;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs when it is missing, by group:
 #   build  MinGW-w64 (the cross compiler, posix threads) and zip (the package)
-#   test   Wine (runs the .exe files in the tests)
+#   test   Wine (runs the .exe files in the tests) and tmux (a terminal for the console test)
 # Usage: windows/need.sh GROUP...   Each missing package is named with the reason before it is
 # installed; without root or sudo the exact command to run is printed instead and the script fails.
 # With OXEL_SKIP_MISSING_TOOLS=1 set, missing packages are reported, nothing is installed, and the
@@ -26,6 +26,7 @@ for group in "$@"; do
     test)
       [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null ||
         want wine64 "runs the Windows programs in the tests"
+      command -v tmux >/dev/null || want tmux "the terminal in which the tests type at a Windows console"
       ;;
     *)
       echo "windows/need.sh: unknown group '$group' (build, test)" >&2
