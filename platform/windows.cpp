@@ -25,16 +25,16 @@ void see_input() {
     if (input_kind != INPUT_NOT_SEEN) return;
     input_handle = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;
-    if (GetFileType(input_handle) == FILE_TYPE_PIPE)
+    if (GetFileType(input_handle) == FILE_TYPE_PIPE) {
         input_kind = INPUT_PIPE;
-    else if (GetConsoleMode(input_handle, &mode)) {
+    } else if (GetConsoleMode(input_handle, &mode)) {
         input_kind = INPUT_CONSOLE;
         // Only keys make lines: without mouse and window events in the way, the events that wait are
         // the keys typed since the last line.
         SetConsoleMode(input_handle, mode & ~DWORD(ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT));
+    } else {
+        input_kind = INPUT_OTHER;  // a file or a device: a read never waits
     }
-    else
-        input_kind = INPUT_OTHER;
 }
 
 // Whether the console holds a finished line: an Enter key pressed among the waiting input events.
