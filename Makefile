@@ -5,21 +5,25 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
 PGO_BUILD ?= build-pgo
+WINDOWS_BUILD ?= build-windows
 
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test test-sanitize fuzz pgo clean
+.PHONY: all run test test-sanitize fuzz pgo windows clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 	cmake --build $(BUILD) -j
 
 run: all
 	./$(BUILD)/oxel
 
-test: all
+# The whole suite, the Windows programs under Wine included (label wine): they need the Windows build
+# and Wine, installed when missing as make windows installs what it needs.
+test: all windows
+	windows/need.sh test || [ $$? = 3 ]
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -48,5 +52,14 @@ pgo:
 	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="-fprofile-use -fprofile-correction -Wno-missing-profile"
 	cmake --build $(PGO_BUILD) -j --target oxel oxel_tt
 
+# Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every warning
+# an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and zip
+# when they are missing (with OXEL_SKIP_MISSING_TOOLS=1, leaves the build out instead).
+windows:
+	@windows/need.sh build || { [ $$? = 3 ] && echo "make windows: left out" && exit 0; } && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF && \
+	cmake --build $(WINDOWS_BUILD) -j4
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD)

@@ -33,7 +33,7 @@ void run_benchmark() {
         if (run == 0 || elapsed < best) best = elapsed;
     }
     std::printf("\n");
-    std::printf("Nodes: %ld\n", node_count);
+    std::printf("Nodes: %lld\n", node_count);
     std::printf("Best time: %ld ms\n", best);
     print_speed(double(node_count), best);
 }

@@ -1,12 +1,9 @@
 #include "frontend/input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "platform/system.h"
 #include "position/text.h"
 
 namespace {
@@ -37,16 +34,10 @@ bool fill() {
         if (n == 0) at_end = true;
         return n > 0;
     }
-    for (;;) {
-        ssize_t n = read(0, buffer + buffer_len, room);
-        if (n > 0) {
-            buffer_len += int(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        at_end = true;
-        return false;
-    }
+    const int n = read_standard_input(buffer + buffer_len, int(room));
+    buffer_len += n;
+    at_end = n == 0;
+    return n > 0;
 }
 
 // The byte `ahead` places after the next one, or -1 when the input ends before it.
@@ -68,9 +59,7 @@ void skip_space() {
 
 // Whether bytes (or the end of input) can be read at once, without waiting.
 bool input_waiting() {
-    if (buffer_pos < buffer_len || memory_data || at_end) return true;
-    struct pollfd fd = {0, POLLIN, 0};
-    return poll(&fd, 1, 0) > 0;
+    return buffer_pos < buffer_len || memory_data || at_end || standard_input_waiting();
 }
 
 }  // namespace

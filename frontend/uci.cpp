@@ -345,7 +345,7 @@ void apply_go_limits(const GoLimits &limits) {
     search_time_ms = int(allowance > INT_MAX ? INT_MAX : allowance);
     const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
-    node_limit = limits.nodes == NOT_GIVEN ? LONG_MAX : limits.nodes < 1 ? 1 : long(limits.nodes);
+    node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     search_open_ended = limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN &&
                                             limits.nodes == NOT_GIVEN);
 }
@@ -364,7 +364,7 @@ void go_command(const char *args) {
         iterate_search(0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
     }
-    node_limit = LONG_MAX;
+    node_limit = LLONG_MAX;
     if (search_infinite && !stop_received) answer_input(true);  // the move waits for "stop"
     search_infinite = search_open_ended = false;
     if (quit_received) return;  // no move: the program ends

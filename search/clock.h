@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// Milliseconds of a steady clock, wrapping in 32 bits: only differences of readings mean anything.
-int32_t clock_ms();
+#include "platform/clock.h"
 
 extern int32_t search_start_ms;
 extern int32_t search_stop_ms;  // start plus the allowance, in wrapping arithmetic

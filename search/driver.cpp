@@ -26,7 +26,7 @@ void print_pv() {
 // The UCI form: mate scores in moves, negative when the side to move is mated; flushed at once.
 void print_uci_info(int depth, int score) {
     const long elapsed = search_elapsed_ms(clock_ms());
-    const long long nps = (long long)node_count * 1000 / (elapsed > 0 ? elapsed : 1);
+    const long long nps = node_count * 1000 / (elapsed > 0 ? elapsed : 1);
     std::printf("info depth %d ", depth);
     if (score > MATE_SCORE - PLY_LIMIT)
         std::printf("score mate %d", (MATE_SCORE - score + 1) / 2);
@@ -34,7 +34,7 @@ void print_uci_info(int depth, int score) {
         std::printf("score mate %d", -((MATE_SCORE + score) / 2));
     else
         std::printf("score cp %d", score);
-    std::printf(" time %ld nodes %ld nps %lld", elapsed, node_count, nps);
+    std::printf(" time %ld nodes %lld nps %lld", elapsed, node_count, nps);
     if (pv_length[0] > 0) std::printf(" pv");
     print_pv();
     std::fflush(stdout);
@@ -48,9 +48,9 @@ void print_thinking_line(int depth, int score) {
         return;
     }
 #if OXEL_TT
-    std::printf("%3d  %5d  %ld  %9ld ", depth, score, long(search_elapsed_ms(clock_ms()) / 10), node_count);
+    std::printf("%3d  %5d  %ld  %9lld ", depth, score, long(search_elapsed_ms(clock_ms()) / 10), node_count);
 #else
-    std::printf("%3d  %9ld  %5d ", depth, node_count, score);
+    std::printf("%3d  %9lld  %5d ", depth, node_count, score);
 #endif
     print_pv();
 }

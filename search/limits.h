@@ -9,8 +9,9 @@ extern int time_limit;
 extern int depth_limit;
 // When not negative, the allowance in milliseconds, in place of time_limit (the UCI loop sets it).
 extern int search_time_ms;
-// The search stops on entering this node; LONG_MAX when there is no limit.
-extern long node_limit;
+// The search stops on entering this node; LLONG_MAX when there is no limit. Node counts are 64-bit on
+// every system (a long has 32 bits on Windows).
+extern long long node_limit;
 
 constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
 

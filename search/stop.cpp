@@ -3,8 +3,8 @@
 #include "search/clock.h"
 #include "search/limits.h"
 
-long node_count;
-long next_check_node = NODES_PER_CHECK;
+long long node_count;
+long long next_check_node = NODES_PER_CHECK;
 int search_aborted;
 std::jmp_buf abort_point;
 bool (*search_listener)();
@@ -15,7 +15,7 @@ void start_node_count() {
 }
 
 void check_clock() {
-    const long next_multiple = (node_count / NODES_PER_CHECK + 1) * NODES_PER_CHECK;
+    const long long next_multiple = (node_count / NODES_PER_CHECK + 1) * NODES_PER_CHECK;
     next_check_node = next_multiple < node_limit ? next_multiple : node_limit;
     // Below the node limit this is a multiple of 1024, the only place where the clock is read.
     if (node_count >= node_limit || (search_listener && search_listener()) || time_is_up(clock_ms())) {

@@ -1,16 +1,14 @@
 #include "search/tt.h"
 
-#include <sys/mman.h>
+#include "platform/system.h"
 
-// The table spans 4 MB that a search reads at random; on huge pages those reads need far fewer
-// address translations. Where the system does not give them, the table works the same.
-constexpr size_t HUGE_PAGE = 2 * 1024 * 1024;
-alignas(HUGE_PAGE) TtEntry tt_table[TT_SLOTS];
+// The table spans 4 MB that a search reads at random, on huge pages where the system gives them.
+alignas(TABLE_ALIGNMENT) TtEntry tt_table[TT_SLOTS];
 
 namespace {
 
 struct HugePageAdvice {
-    HugePageAdvice() { madvise(tt_table, sizeof tt_table, MADV_HUGEPAGE); }
+    HugePageAdvice() { advise_huge_pages(tt_table, sizeof tt_table); }
 } huge_page_advice;
 
 TtEntry &slot_of(uint64_t key) { return tt_table[uint32_t(key) & (TT_SLOTS - 1)]; }

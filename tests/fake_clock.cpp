@@ -2,7 +2,7 @@
 // lies 2^30 ms (twelve days) past the one before, beyond any allowance the clock grants a search, so
 // every search is abandoned at its first clock check, at node 1024: searches stay short, and what the
 // engine does no longer depends on the speed of the machine.
-#include "search/clock.h"
+#include "platform/clock.h"
 
 namespace {
 uint32_t now;

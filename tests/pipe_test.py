@@ -51,7 +51,8 @@ def mated_root(program):
     assert len(lines) == 1, f"thinking lines of a mated root: {lines!r}"
     engine.finish()
 
-    engine = Engine(program)  # its output is never read
+    engine = Engine(program)  # its output is never read after the first prompt
+    engine.expect("oxel> ")  # the program has started (under Wine that takes a while)
     engine.send("xboard\nnew\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ntime 30000\ngo\n")
     time.sleep(0.5)
     engine.send("quit\n")

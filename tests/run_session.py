@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Feeds a session file to one of the programs on standard input and compares its standard output
 with the stored transcript. Times are masked: the hashing build's time column in thinking lines, the
-time and rate of UCI info lines, and the times and rates of the benchmark and perft. With --update the
-transcript is written instead of compared."""
+time and rate of UCI info lines, and the times and rates of the benchmark and perft. With --crlf every
+line of the session ends in "\r\n", as some GUIs (and a Windows console) send them, and the transcript
+must be the same. With --update the transcript is written instead of compared."""
 import argparse
 import difflib
 import re
@@ -34,12 +35,15 @@ def main():
     parser.add_argument("--hashing", action="store_true", help="the program is the hashing build")
     parser.add_argument("--input", required=True)
     parser.add_argument("--expected", required=True)
+    parser.add_argument("--crlf", action="store_true", help="send the lines with Windows line ends")
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--timeout", type=float, default=120)
     args = parser.parse_args()
 
     with open(args.input, "rb") as f:
         session = f.read()
+    if args.crlf:
+        session = session.replace(b"\n", b"\r\n")
     run = subprocess.run([args.program], input=session, stdout=subprocess.PIPE, timeout=args.timeout)
     if run.returncode != 0:
         print(f"{args.program} exited with status {run.returncode}")

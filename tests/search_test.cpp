@@ -248,7 +248,7 @@ TEST_F(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
 }
 
 // What a listener saw: the node counts at which the clock check called it.
-std::vector<long> checks_seen;
+std::vector<long long> checks_seen;
 bool stop_after = false;  // whether the listener asks the search to stop
 bool record_check() {
     checks_seen.push_back(node_count);
@@ -256,7 +256,7 @@ bool record_check() {
 }
 
 // Runs a quiet search of a middle-game position under a listener and a node limit.
-void search_with_listener(long limit, int depth, bool stop) {
+void search_with_listener(long long limit, int depth, bool stop) {
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     checks_seen.clear();
     stop_after = stop;
@@ -264,28 +264,28 @@ void search_with_listener(long limit, int depth, bool stop) {
     node_limit = limit;
     depth_limit = depth;
     iterate_search(1);
-    node_limit = LONG_MAX;
+    node_limit = LLONG_MAX;
     search_listener = nullptr;
 }
 
 TEST_F(DriverTest, TheClockIsCheckedAtEveryMultipleOf1024AndTheNodeLimitEndsTheSearch) {
-    search_with_listener(LONG_MAX, 4, false);
+    search_with_listener(LLONG_MAX, 4, false);
     EXPECT_EQ(search_aborted, 0);
-    ASSERT_EQ(long(checks_seen.size()), node_count / 1024);
-    for (size_t i = 0; i < checks_seen.size(); ++i) EXPECT_EQ(checks_seen[i], long(i + 1) * 1024);
+    ASSERT_EQ((long long)checks_seen.size(), node_count / 1024);
+    for (size_t i = 0; i < checks_seen.size(); ++i) EXPECT_EQ(checks_seen[i], (long long)(i + 1) * 1024);
 
     const Snapshot before = snapshot();
     search_with_listener(3000, 20, false);  // ends at node 3000, between two checks
     EXPECT_EQ(search_aborted, 1);
     EXPECT_EQ(node_count, 3000);
-    EXPECT_EQ(checks_seen, (std::vector<long>{1024, 2048}));
+    EXPECT_EQ(checks_seen, (std::vector<long long>{1024, 2048}));
     EXPECT_TRUE(snapshot() == before);
 
     search_with_listener(1, 20, false);  // the root itself: no root move completes
     EXPECT_EQ(node_count, 1);
     EXPECT_EQ(move_word(pv_moves[0][0]), 0u);
 
-    search_with_listener(LONG_MAX, 20, true);  // the listener stops the search at its first call
+    search_with_listener(LLONG_MAX, 20, true);  // the listener stops the search at its first call
     EXPECT_EQ(search_aborted, 1);
     EXPECT_EQ(node_count, 1024);
     EXPECT_TRUE(snapshot() == before);

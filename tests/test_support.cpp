@@ -26,7 +26,7 @@ void reset_engine() {
     time_limit = LONG_TIME_LIMIT;
     depth_limit = START_DEPTH_LIMIT;
     search_time_ms = -1;
-    node_limit = LONG_MAX;
+    node_limit = LLONG_MAX;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
     tt_clear();

@@ -28,7 +28,7 @@ void clean_state() {
     thinking_format = THINKING_LINES;
     search_listener = nullptr;
     search_time_ms = -1;
-    node_limit = LONG_MAX;
+    node_limit = LLONG_MAX;
     std::memset(move_stack, 0, sizeof move_stack);
     std::memset(ply_start, 0, sizeof ply_start);
     std::memset(ply_end, 0, sizeof ply_end);

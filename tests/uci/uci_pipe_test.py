@@ -74,6 +74,18 @@ def movetime(program):
     quit_engine(engine)
 
 
+def node_limit_beyond_32_bits(program):
+    # A limit of three billion nodes is a limit like any other, on every system (a long has 32 bits on
+    # Windows): the search runs on until "stop", printing its iterations.
+    engine = start(program)
+    engine.send("position startpos\ngo nodes 3000000000\n")
+    time.sleep(0.3)
+    took, seen = timed(engine, "stop\n", "bestmove ")
+    assert "info depth 4 " in seen and took < PROMPT_AT_ONCE, f"go nodes 3000000000 after {took:.3f} s: {seen!r}"
+    engine.expect("\n")
+    quit_engine(engine)
+
+
 def commands_during_a_search(program):
     engine = start(program)
     # During a limited search "position" and "go" wait for it; both searches answer, in order.
@@ -166,8 +178,8 @@ def end_of_input(program):
 
 def main():
     program = sys.argv[1]
-    for check in (stop_and_isready, movetime, commands_during_a_search, long_line_in_pieces, quit_during_a_search,
-                  end_of_input):
+    for check in (stop_and_isready, movetime, node_limit_beyond_32_bits, commands_during_a_search, long_line_in_pieces,
+                  quit_during_a_search, end_of_input):
         check(program)
         print(f"{check.__name__}: ok")
 

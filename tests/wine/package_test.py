@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""The zip handed to Windows users: a folder oxel/ with both programs and README.txt, nothing else;
+the programs need no DLL beside them (they import only DLLs that every Windows has), and the text has
+Windows line ends, so that every editor there shows its lines.
+    package_test.py ZIP"""
+import os
+import struct
+import sys
+import zipfile
+
+from under_wine import fail_missing
+
+CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt"}
+WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
+
+
+def imported_dlls(image):
+    """The names of the DLLs in the import table of a 64-bit PE image."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    assert image[pe:pe + 4] == b"PE\0\0", "not a PE image"
+    sections = struct.unpack_from("<H", image, pe + 6)[0]
+    optional_size = struct.unpack_from("<H", image, pe + 20)[0]
+    optional = pe + 24
+    assert struct.unpack_from("<H", image, optional)[0] == 0x20B, "not a 64-bit image"
+    import_rva = struct.unpack_from("<I", image, optional + 120)[0]  # data directory 1: imports
+    table = optional + optional_size
+
+    def offset(rva):
+        for i in range(sections):
+            size, address, _, raw = struct.unpack_from("<IIII", image, table + 40 * i + 8)
+            if address <= rva < address + size:
+                return rva - address + raw
+        raise AssertionError(f"address {rva:#x} in no section")
+
+    names = []
+    entry = offset(import_rva)
+    while True:
+        name_rva = struct.unpack_from("<I", image, entry + 12)[0]
+        if name_rva == 0:
+            return names
+        start = offset(name_rva)
+        names.append(image[start:image.index(b"\0", start)].decode())
+        entry += 20
+
+
+def main():
+    path = sys.argv[1]
+    if not os.path.exists(path):
+        fail_missing([f"{path} (make windows builds it)"])
+    with zipfile.ZipFile(path) as z:
+        names = set(z.namelist())
+        assert names == CONTENTS, f"the zip holds {sorted(names)}, not {sorted(CONTENTS)}"
+        for program in ("oxel/oxel.exe", "oxel/oxel_tt.exe"):
+            dlls = imported_dlls(z.read(program))
+            foreign = [dll for dll in dlls if dll.lower() not in WINDOWS_DLLS]
+            assert not foreign, f"{program} needs {foreign} beside it"
+            print(f"{program}: imports {', '.join(dlls)}")
+        text = z.read("oxel/README.txt")
+        assert text.count(b"\n") == text.count(b"\r\n") > 10, "README.txt lacks Windows line ends"
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
