@@ -57,9 +57,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# A profile-guided build: built once with instrumentation, trained on bench and perft, then built
-# again from the profile. The same programs with the same output, in $(PGO_BUILD)/.
-PGO_TRAINING = printf 'bench\nperft 5\nbye\n'
+# A profile-guided build: built once with instrumentation, trained on searches (bench, and a game
+# that the engine plays against itself at depth 6), then built again from the profile. The same
+# programs with the same output, in $(PGO_BUILD)/.
+PGO_TRAINING = { printf 'bench\nsd 6\n'; for move in $$(seq 60); do echo on; done; echo bye; }
 PGO_USE = -fprofile-use -fprofile-correction -Wno-missing-profile
 
 pgo:
