@@ -10,6 +10,7 @@
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
+#include "position/perft.h"
 #include "position/position.h"
 
 namespace {
@@ -23,18 +24,6 @@ const char *const positions[] = {
 void set_up(int index) {
     load_fen(positions[index]);
     generate_moves();
-}
-
-uint64_t perft(int depth) {
-    if (depth == 0) return 1;
-    generate_moves();
-    uint64_t nodes = 0;
-    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
-        if (!do_move(move_stack[i].move)) continue;
-        nodes += perft(depth - 1);
-        undo_move();
-    }
-    return nodes;
 }
 
 void BM_Perft(benchmark::State &state) {

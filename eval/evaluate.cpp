@@ -4,14 +4,13 @@
 #include "eval/pawn_files.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
+#include "eval/weights.h"
 #include "position/position.h"
 
 int material_pieces[2];
 int material_pawns[2];
 
 namespace {
-
-constexpr int KING_SAFETY_THRESHOLD = 1200;  // opponent's pieces above this: king safety, else endgame table
 
 void count_material() {
     for (int c = WHITE; c <= BLACK; ++c) {
@@ -27,10 +26,10 @@ int rook_score(int s, int c) {
     const int i = (s & 7) + 1;
     int v = 0;
     if (!pawns_on_file(c, i)) {
-        v += 10;
-        if (!pawns_on_file(c ^ 1, i)) v += 5;
+        v += ROOK_FILE_WITHOUT_OWN_PAWN;
+        if (!pawns_on_file(c ^ 1, i)) v += ROOK_FILE_WITHOUT_PAWN;
     }
-    if (c == WHITE ? (s >> 3) == 1 : (s >> 3) == 6) v += 20;
+    if (c == WHITE ? (s >> 3) == 1 : (s >> 3) == 6) v += ROOK_ON_SEVENTH_ROW;
     return v;
 }
 

@@ -2,24 +2,8 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawn_files.h"
-#include "eval/pawns.h"
 #include "eval/tables.h"
-
-namespace {
-
-// Shield weights by file index: own pawn moved one row, own pawn moved further, no pawn of either
-// colour on the file. The d- and e-files have none.
-struct ShieldWeights {
-    int w1, w2, w3;
-};
-const ShieldWeights shield_weights[10] = {
-    {0, 0, 0}, {2, 4, 8}, {2, 4, 8}, {1, 3, 5}, {0, 0, 0}, {0, 0, 0}, {1, 3, 5}, {2, 4, 8}, {2, 4, 8}, {0, 0, 0},
-};
-
-constexpr int OPEN_CENTRE_FILE = -2;
-constexpr int MATERIAL_UNIT = 600;
-
-}  // namespace
+#include "eval/weights.h"
 
 int open_file_score(int f) {
     int v = 0;
@@ -30,39 +14,21 @@ int open_file_score(int f) {
 
 int wing_score(int c, int first) {
     int v = 0;
-    for (int i = first; i < first + 3; ++i)
-        v += c == WHITE ? shield_score_white(i) + storm_score_white(i) : shield_score_black(i) + storm_score_black(i);
+    for (int i = first; i < first + 3; ++i) v += shield_score(c, i) + storm_score(c, i);
     return v;
 }
 
-int shield_score_white(int i) {
+// Only the least-advanced pawn of each colour on the file counts: a g-file with pawns on g2 and g4 is
+// an intact shield. A file that only the enemy has a pawn on costs nothing.
+int shield_score(int c, int i) {
     const ShieldWeights &w = shield_weights[i];
-    if (pawns_on_file(WHITE, i)) {
-        int r = rear_pawn_row(WHITE, i);
-        return r == 6 ? 0 : r == 5 ? -w.w1 : -w.w2;
-    }
-    return pawns_on_file(BLACK, i) ? 0 : -w.w3;
+    if (!pawns_on_file(c, i)) return pawns_on_file(c ^ 1, i) ? 0 : -w.open;
+    const int advance = rear_pawn_advance(c, i);
+    return advance == 0 ? 0 : advance == 1 ? -w.moved_one : -w.moved_further;
 }
 
-int shield_score_black(int i) {
-    const ShieldWeights &w = shield_weights[i];
-    if (pawns_on_file(BLACK, i)) {
-        int r = rear_pawn_row(BLACK, i);
-        return r == 1 ? 0 : r == 2 ? -w.w1 : -w.w2;
-    }
-    return pawns_on_file(WHITE, i) ? 0 : -w.w3;
-}
-
-int storm_score_white(int i) {
-    if (!pawns_on_file(BLACK, i)) return 0;
-    int r = rear_pawn_row(BLACK, i);
-    return r <= 2 ? 0 : r == 3 ? -1 : -2;
-}
-
-int storm_score_black(int i) {
-    if (!pawns_on_file(WHITE, i)) return 0;
-    int r = rear_pawn_row(WHITE, i);
-    return r >= 5 ? 0 : r == 4 ? -1 : -2;
+int storm_score(int c, int i) {
+    return pawns_on_file(c ^ 1, i) ? storm_by_advance[rear_pawn_advance(c ^ 1, i)] : 0;
 }
 
 // A king on the a-, b- or c-file (any row) is judged by the shield and storm of those three files, on
@@ -77,7 +43,3 @@ int king_score(int c, int s, const PawnInfo &pawns) {
     const int v = pst_king[c == WHITE ? s : mirror[s]] + pawns.king_files[c][king_files_of[s & 7]];
     return v * (material_pieces[c ^ 1] / MATERIAL_UNIT);
 }
-
-int king_score_white(int s) { return king_score(WHITE, s, pawn_info()); }
-
-int king_score_black(int s) { return king_score(BLACK, s, pawn_info()); }

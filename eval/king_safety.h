@@ -5,17 +5,12 @@
 
 #include "eval/pawns.h"
 
-int king_score_white(int square);
-int king_score_black(int square);
-
-// The same for the king of `colour`, with the pawn entry of the position at hand.
+// The score of the colour's king on `square`, with the pawn entry of the position at hand.
 int king_score(int colour, int square, const PawnInfo &pawns);
 
-// Penalties (0 or negative) of one wing file, by file index (file + 1).
-int shield_score_white(int file_index);
-int shield_score_black(int file_index);
-int storm_score_white(int file_index);
-int storm_score_black(int file_index);
+// Penalties (0 or negative) of one wing file, by file index (file + 1), for the colour's king.
+int shield_score(int colour, int file_index);
+int storm_score(int colour, int file_index);
 
 // The shield and storm terms of the three wing files from file index `first` on, for the colour's
 // king; and the open-file terms of the files around a king on file f (3 for d, 4 for e).

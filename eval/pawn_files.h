@@ -26,3 +26,9 @@ inline int rear_pawn_row(int colour, int file_index) {
     const uint64_t pawns = pawns_on_file(colour, file_index);
     return (colour == WHITE ? highest_square(pawns) : lowest_square(pawns)) >> 3;
 }
+
+// How many rows that pawn has come from the colour's home row of pawns (row 6 for White, 1 for Black).
+inline int rear_pawn_advance(int colour, int file_index) {
+    const int row = rear_pawn_row(colour, file_index);
+    return colour == WHITE ? 6 - row : row - 1;
+}

@@ -4,16 +4,10 @@
 
 #include "eval/king_safety.h"
 #include "eval/tables.h"
+#include "eval/weights.h"
 #include "position/bitboards.h"
 
 namespace {
-
-constexpr int DOUBLED_PAWN = -10;
-constexpr int ISOLATED_PAWN = -20;
-constexpr int BACKWARD_PAWN = -8;
-constexpr int PASSED_PAWN_PER_ROW = 20;
-
-constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
 
 // Row 0 is the eighth rank: White advances toward the low squares ("north"), Black toward the high.
 uint64_t north_fill(uint64_t x) {

@@ -1,70 +1,32 @@
+#include "frontend/bench.h"
+
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
-#include "frontend/frontend.h"
-#include "position/bitboards.h"
-#include "position/keys.h"
-#include "position/position.h"
+#include "position/fen.h"
 #include "search/clock.h"
+#include "search/limits.h"
 #include "search/search.h"
+#include "search/stop.h"
 #include "search/tt.h"
 
 namespace {
 
-// 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -
-// clang-format off
-const int bench_color[64] = {
-    6, 1, 1, 6, 6, 1, 1, 6,
-    1, 6, 6, 6, 6, 1, 1, 1,
-    6, 1, 6, 1, 1, 6, 1, 6,
-    6, 6, 6, 1, 6, 6, 0, 6,
-    6, 6, 1, 0, 6, 6, 6, 6,
-    6, 6, 0, 6, 6, 6, 0, 6,
-    0, 0, 0, 6, 6, 0, 0, 0,
-    0, 6, 0, 6, 0, 6, 0, 6,
-};
-const int bench_piece[64] = {
-    6, 3, 2, 6, 6, 3, 5, 6,
-    0, 6, 6, 6, 6, 0, 0, 0,
-    6, 0, 6, 4, 0, 6, 1, 6,
-    6, 6, 6, 1, 6, 6, 1, 6,
-    6, 6, 0, 0, 6, 6, 6, 6,
-    6, 6, 0, 6, 6, 6, 0, 6,
-    0, 0, 4, 6, 6, 0, 2, 0,
-    3, 6, 2, 6, 3, 6, 5, 6,
-};
-// clang-format on
-
+const char *const BENCH_FEN = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1";
 constexpr int BENCH_RUNS = 3;
-
-void set_up_bench_position() {
-    std::memcpy(board_piece, bench_piece, sizeof board_piece);
-    std::memcpy(board_color, bench_color, sizeof board_color);
-    side_to_move = WHITE;
-    side_waiting = BLACK;
-    castle_rights = 0;
-    ep_square = NO_SQUARE;
-    halfmove_clock = 0;
-    search_ply = 0;
-    game_length = 0;
-    sync_piece_sets();
-}
+constexpr int BENCH_DEPTH = 5;
 
 }  // namespace
 
+// Every run searches the same tree: the driver clears the history and the line before each, and the
+// table is emptied. The search lists the root's moves itself, so none are listed here.
 void run_benchmark() {
-    set_up_bench_position();
-    time_limit = 10000;
-    depth_limit = 5;
-#if OXEL_TT
-    compute_position_key();
-#endif
+    load_fen(BENCH_FEN);  // a position that is always good
+    time_limit = LONG_TIME_LIMIT;
+    depth_limit = BENCH_DEPTH;
     long best = 0;
     for (int run = 0; run < BENCH_RUNS; ++run) {
-#if OXEL_TT
-        tt_clear();  // every run starts from an empty table
-#endif
+        tt_clear();
         iterate_search(0);
         long elapsed = search_elapsed_ms(clock_ms());
         std::printf("Time: %ld ms\n", elapsed);

@@ -1,16 +1,21 @@
+#include "frontend/console.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "frontend/bench.h"
+#include "frontend/board_display.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
-#include "frontend/movetext.h"
+#include "frontend/perft.h"
+#include "frontend/uci.h"
+#include "frontend/xboard.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
-#include "search/clock.h"
-#include "search/ordering.h"
-#include "search/search.h"
+#include "position/text.h"
+#include "search/limits.h"
 #include "search/tt.h"
 
 namespace {
@@ -18,7 +23,6 @@ namespace {
 // The colour the computer plays at the console, or EMPTY.
 int engine_side;
 
-constexpr int UNLIMITED = 10000;  // what "st" and "sd" set the other limit to
 constexpr int WORD_CAPACITY = 256;
 constexpr int FEN_CAPACITY = 256;
 
@@ -37,7 +41,6 @@ const char *const help_text =
 
 const char *const record_full_message = "Game record full: no more moves can be played.\n";
 
-#if !OXEL_TT
 void print_banner() {
     std::printf("\n");
     std::printf("Oxel, a small chess engine (OXEL)\n");
@@ -47,7 +50,6 @@ void print_banner() {
     std::printf("\"help\" displays a list of commands.\n");
     std::printf("\n");
 }
-#endif
 
 void computer_move() {
     if (game_record_full()) {
@@ -55,8 +57,7 @@ void computer_move() {
         engine_side = EMPTY;
         return;
     }
-    iterate_search(0);
-    const Move m = pv_moves[0][0];
+    const Move m = search_and_play(0);
     if (move_word(m) == 0) {
         std::printf("(no legal moves)\n");
         engine_side = EMPTY;
@@ -65,13 +66,10 @@ void computer_move() {
     std::printf("Computer's move: ");
     print_move(m);
     std::printf("\n");
-    do_move(m);  // the search only chooses moves that do_move accepts
-    record_played_move();
-    generate_moves();
 }
 
 // "st" and "sd": a number from the input (on this line or a later one); without one the limit keeps
-// its value. Either way it is at least 1.
+// its value. Either way it is at least 1, and the other limit is set to what stands for none.
 void read_limit(int *limit) {
     int value;
     if (input_read_int(&value)) *limit = value;
@@ -92,10 +90,15 @@ void typed_move(const char *word) {
     }
 }
 
-// "perft n": the depth is read as "sd" reads its number; without one it is refused.
+// "perft n": the depth is the rest of the line, digits alone; anything else is refused as a depth out
+// of range is, with the one message.
 void perft_command() {
+    char text[WORD_CAPACITY];
+    bool too_long;
+    if (!input_read_fields(text, WORD_CAPACITY, &too_long)) text[0] = '\0';
     int depth = 0;
-    input_read_int(&depth);
+    for (const char *s = text; *s && depth >= 0; ++s)
+        depth = !is_digit(*s) ? -1 : depth <= perft_depth_limit ? int(append_digit(depth, *s)) : depth;
     run_perft(depth);
 }
 
@@ -103,31 +106,60 @@ void perft_command() {
 // starting position; a bad one changes nothing.
 void setboard_command() {
     char fen[FEN_CAPACITY];
-    bool too_long = false;
-    if (!input_read_whole_line(fen, FEN_CAPACITY, &too_long)) fen[0] = '\0';
+    bool too_long;
+    if (!input_read_fields(fen, FEN_CAPACITY, &too_long)) fen[0] = '\0';
+    if (fen[0] == '\0' && !too_long) {
+        std::printf("setboard needs a position in FEN, such as: setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
+        return;
+    }
     const char *error = too_long ? "too long" : load_fen(fen);
     if (error) {
         std::printf("Bad FEN (%s); position unchanged.\n", error);
         return;
     }
     engine_side = EMPTY;
-#if OXEL_TT
     tt_clear();
-#endif
     generate_moves();
 }
+
+// The commands, compared exactly and case-sensitively; any other word is a move. Each returns whether
+// the loop goes on.
+struct Command {
+    const char *word;
+    bool (*run)();
+};
+const Command commands[] = {
+    {"on", [] { engine_side = side_to_move; return true; }},
+    {"off", [] { engine_side = EMPTY; return true; }},
+    {"st", [] { read_limit(&time_limit); depth_limit = DEPTH_WITHOUT_LIMIT; return true; }},
+    {"sd", [] { read_limit(&depth_limit); time_limit = LONG_TIME_LIMIT; return true; }},
+    {"undo",
+     [] {
+         if (game_length == 0) return true;
+         engine_side = EMPTY;  // so that the computer does not play the move again at once
+         retract_last_move();
+         generate_moves();
+         return true;
+     }},
+    {"new", [] { engine_side = EMPTY; start_new_game(); return true; }},
+    {"d", [] { show_board(); return true; }},
+    {"bench", [] { engine_side = EMPTY; run_benchmark(); return true; }},
+    {"bye", [] { std::printf("Share and enjoy!\n"); return false; }},
+    {"xboard", [] { xboard_loop(); return false; }},
+    {"help", [] { std::printf("%s", help_text); return true; }},
+    {"uci", [] { uci_loop(); return false; }},
+    {"perft", [] { perft_command(); return true; }},
+    {"setboard", [] { setboard_command(); return true; }},
+};
 
 }  // namespace
 
 void console_start() {
-#if !OXEL_TT
-    print_banner();
-#endif
-    reset_position();
-    generate_moves();
+    if (!OXEL_TT) print_banner();  // the hashing build starts at the prompt
+    start_new_game();
     engine_side = EMPTY;
-    time_limit = 10000;
-    depth_limit = 4;
+    time_limit = LONG_TIME_LIMIT;
+    depth_limit = START_DEPTH_LIMIT;
 }
 
 bool console_step() {
@@ -139,49 +171,9 @@ bool console_step() {
     std::fflush(stdout);
     char word[WORD_CAPACITY];
     if (!input_read_word(word, WORD_CAPACITY)) return false;  // the end of input ends the program
-
-    if (!std::strcmp(word, "on")) {
-        engine_side = side_to_move;
-    } else if (!std::strcmp(word, "off")) {
-        engine_side = EMPTY;
-    } else if (!std::strcmp(word, "st")) {
-        read_limit(&time_limit);
-        depth_limit = UNLIMITED;
-    } else if (!std::strcmp(word, "sd")) {
-        read_limit(&depth_limit);
-        time_limit = UNLIMITED;
-    } else if (!std::strcmp(word, "undo")) {
-        if (game_length == 0) return true;
-        engine_side = EMPTY;
-        retract_last_move();
-        generate_moves();
-    } else if (!std::strcmp(word, "new")) {
-        engine_side = EMPTY;
-        reset_position();
-        generate_moves();
-    } else if (!std::strcmp(word, "d")) {
-        show_board();
-    } else if (!std::strcmp(word, "bench")) {
-        engine_side = EMPTY;
-        run_benchmark();
-    } else if (!std::strcmp(word, "bye")) {
-        std::printf("Share and enjoy!\n");
-        return false;
-    } else if (!std::strcmp(word, "xboard")) {
-        xboard_loop();
-        return false;
-    } else if (!std::strcmp(word, "help")) {
-        std::printf("%s", help_text);
-    } else if (!std::strcmp(word, "uci")) {
-        uci_loop();
-        return false;
-    } else if (!std::strcmp(word, "perft")) {
-        perft_command();
-    } else if (!std::strcmp(word, "setboard")) {
-        setboard_command();
-    } else {
-        typed_move(word);
-    }
+    for (const Command &c : commands)
+        if (!std::strcmp(word, c.word)) return c.run();
+    typed_move(word);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "position/text.h"
+
 namespace {
 
 constexpr int BUFFER_SIZE = 4096;
@@ -60,13 +62,16 @@ int get() {
     return c;
 }
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 void skip_space() {
     while (is_space(peek())) ++buffer_pos;
 }
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+// Whether bytes (or the end of input) can be read at once, without waiting.
+bool input_waiting() {
+    if (buffer_pos < buffer_len || memory_data || at_end) return true;
+    struct pollfd fd = {0, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0;
+}
 
 }  // namespace
 
@@ -86,12 +91,8 @@ bool input_read_int(int *value) {
     bool negative = peek() == '-';
     buffer_pos += sign_length;
     long long v = 0;
-    while (is_digit(peek())) {
-        v = v * 10 + (get() - '0');
-        if (v > LLONG_MAX / 20) v = LLONG_MAX / 20;  // far beyond the int range; keep reading the digits
-    }
-    if (negative) v = -v;
-    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+    while (is_digit(peek())) v = append_digit(v, get());
+    *value = clamp_to_int(negative ? -v : v);
     return true;
 }
 
@@ -122,23 +123,40 @@ bool input_read_whole_line(char *line, int capacity, bool *too_long) {
     return true;
 }
 
-bool input_pending() {
-    if (buffer_pos < buffer_len || memory_data) return true;
-    if (at_end) return true;
-    struct pollfd fd = {0, POLLIN, 0};
-    return poll(&fd, 1, 0) > 0;
+bool input_read_fields(char *text, int capacity, bool *too_long) {
+    *too_long = false;
+    int n = 0, c;
+    bool blank = false;
+    while ((c = get()) >= 0 && c != '\n') {
+        if (is_space(c)) {
+            blank = n > 0;
+            continue;
+        }
+        if (n + (blank ? 2 : 1) >= capacity) {
+            *too_long = true;
+            continue;
+        }
+        if (blank) text[n++] = ' ';
+        text[n++] = char(c);
+        blank = false;
+    }
+    text[*too_long ? 0 : n] = '\0';
+    return c >= 0 || n > 0 || *too_long;
 }
 
-bool input_line_pending() {
-    for (;;) {
-        if (std::memchr(buffer + buffer_pos, '\n', size_t(buffer_len - buffer_pos))) return true;
-        if (at_end || buffer_len - buffer_pos == BUFFER_SIZE) return true;
-        if (!memory_data) {
-            struct pollfd fd = {0, POLLIN, 0};
-            if (poll(&fd, 1, 0) <= 0) return false;
+int input_take_line_part(char *dst, int room, bool wait, bool *line_ended) {
+    *line_ended = false;
+    if (buffer_pos == buffer_len && (wait || input_waiting()) && !fill()) return -1;  // the input has ended
+    int n = 0;
+    while (n < room && buffer_pos < buffer_len) {
+        const char c = buffer[buffer_pos++];
+        dst[n++] = c;
+        if (c == '\n') {
+            *line_ended = true;
+            break;
         }
-        fill();  // the poll has seen bytes (or the end) waiting, so this read does not block
     }
+    return n;
 }
 
 void input_use_memory(const char *data, size_t size) {

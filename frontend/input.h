@@ -22,12 +22,16 @@ bool input_read_line(char *line, int capacity);
 // dropped whole: `line` is left empty and *too_long set. Returns false at the end of input.
 bool input_read_whole_line(char *line, int capacity, bool *too_long);
 
-// True when a byte can be read at once, without waiting.
-bool input_pending();
+// Reads the rest of the line as its blank-separated words with one blank between each, leading and
+// trailing blanks dropped. When they need more than capacity - 1 characters, `text` is left empty and
+// *too_long set. Returns false at the end of input.
+bool input_read_fields(char *text, int capacity, bool *too_long);
 
-// True when a whole line can be read at once, without waiting: its newline has arrived (or the end of
-// input, or more than the buffer holds). Takes in what has arrived so far and never waits itself.
-bool input_line_pending();
+// Takes the next bytes of the input line by line, for a reader that must not wait for a whole line: up
+// to `room` bytes into `dst`, ending after a newline, which sets *line_ended. Without `wait` it takes
+// only what has already arrived, and returns 0 when nothing has; with `wait` it waits for at least one
+// byte. Returns -1 at the end of input.
+int input_take_line_part(char *dst, int room, bool wait, bool *line_ended);
 
 // Reads from `data` instead of standard input (for tests and fuzzing); nullptr goes back to standard
 // input. Either way the buffer starts empty.

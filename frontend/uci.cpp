@@ -1,78 +1,54 @@
 // The UCI protocol loop. One thread: while the engine searches, the clock check (every 1024 nodes)
-// calls listen_during_search, which reads the lines that have arrived: it answers "isready", stops on
-// "stop", ends the search and the loop on "quit" (the program ends when the loop returns), and keeps
-// the commands that must wait for the search, to be run in order after it.
+// calls listen_during_search, which takes in what has arrived of the input without ever waiting: it
+// answers "isready", stops on "stop", ends the search and the loop on "quit" (the program ends when the
+// loop returns), and keeps the commands that must wait for the search, to be run in order after it.
+#include "frontend/uci.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
-#include "frontend/input.h"
-#include "frontend/movetext.h"
+#include "frontend/uci_input.h"
 #include "position/attack.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
-#include "search/clock.h"
+#include "position/text.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/stop.h"
+#include "search/time_control.h"
+#include "search/tt.h"
 
 namespace {
 
-#if OXEL_TT
-const char *const engine_name = "oxel_tt";
-#else
-const char *const engine_name = "oxel";
-#endif
+const char *const engine_name = OXEL_TT ? "oxel_tt" : "oxel";
 
-// Room for a "position" line that plays a move into every slot of the game record; a longer line is
-// refused whole.
-constexpr int LINE_CAPACITY = 1 << 17;
-constexpr int QUEUE_CAPACITY = 2 * LINE_CAPACITY;
 constexpr int FEN_CAPACITY = 256;
 
-// Nodes MAX_SEARCH_PLY plies from the root return their static score, so iterations deeper than that
-// search the same tree again.
-constexpr int MAX_UCI_DEPTH = MAX_SEARCH_PLY;
-
-const char *const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-char command[LINE_CAPACITY];   // the command that the loop runs
-char incoming[LINE_CAPACITY];  // a line read during a search
+char command[LINE_CAPACITY];            // the command that the loop runs
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
 
-// Commands that came during a search, to be run after it in order: lines one after another, each
-// with its terminator. A line that finds no room waits in `incoming`, and the input behind it stays
-// unread until the queue has been run.
-char queue[QUEUE_CAPACITY];
-int queue_start, queue_end;
-bool incoming_kept;
-
-bool input_ended;
-bool search_infinite;    // the running search gives its move only after "stop"
+// The state of the running search, as the input has left it.
+bool search_infinite;    // it gives its move only after "stop"
 bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go" without limits
-bool stop_received;      // the running search was ended by the input
-bool quit_received;      // "quit" came during a search: the search stops and the loop ends at once
+bool stop_received;      // the input has ended it
+bool quit_received;      // "quit" came during it: the search stops and the loop ends at once
 
-enum Command { UNKNOWN, UCI, DEBUG, ISREADY, SETOPTION, REGISTER, UCINEWGAME, POSITION, GO, STOP, PONDERHIT, QUIT };
-
-const struct {
-    const char *word;
-    Command command;
-} commands[] = {
-    {"uci", UCI},           {"debug", DEBUG},         {"isready", ISREADY}, {"setoption", SETOPTION},
-    {"register", REGISTER}, {"ucinewgame", UCINEWGAME}, {"position", POSITION}, {"go", GO},
-    {"stop", STOP},         {"ponderhit", PONDERHIT}, {"quit", QUIT},
-};
+// The one option: the time each move costs the clock besides the search, as the GUI measures it (the
+// reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
+// move leaves it to the increment, and the reserve kept on the clock grows with it. Stockfish's range,
+// 0 to 5000 ms; its default of 10 ms suits a quiet machine, oxel's 50 ms a loaded one as well.
+constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
+int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
 // A white-space-delimited word of a line, in place.
 struct Token {
     const char *text;
     int length;
 };
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The next word after `s`, which moves past it; false at the end of the line.
 bool next_token(const char *&s, Token &token) {
@@ -88,102 +64,70 @@ bool token_is(const Token &token, const char *word) {
     return int(std::strlen(word)) == token.length && !std::strncmp(token.text, word, size_t(token.length));
 }
 
-// Reads the number that follows a keyword; without one, nothing is read. Clamped to the long long range.
+// Whether a token equals a word, letter case aside: option names are not case-sensitive.
+bool token_is_any_case(const Token &token, const char *word) {
+    if (int(std::strlen(word)) != token.length) return false;
+    for (int i = 0; i < token.length; ++i) {
+        const char a = token.text[i], b = word[i];
+        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
+    }
+    return true;
+}
+
+// Reads the number that follows a keyword, a word of digits with an optional sign; without one,
+// nothing is read.
 bool read_number(const char *&s, long long *value) {
     const char *after = s;
     Token token;
-    if (!next_token(after, token)) return false;
-    const char *p = token.text;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (p == token.text + token.length) return false;
-    long long v = 0;
-    for (; p < token.text + token.length; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        v = v > LLONG_MAX / 20 ? LLONG_MAX / 20 : v * 10 + (*p - '0');
-    }
-    *value = negative ? -v : v;
+    long long v;
+    if (!next_token(after, token) || parse_decimal(token.text, &v) != token.text + token.length) return false;
+    *value = v;
     s = after;
     return true;
-}
-
-// The command of a line: its first known word, as the protocol skips unknown words before one.
-// `rest` is the text after it.
-Command find_command(const char *text, const char **rest) {
-    Token token;
-    while (next_token(text, token)) {
-        for (const auto &c : commands) {
-            if (token_is(token, c.word)) {
-                *rest = text;
-                return c.command;
-            }
-        }
-    }
-    *rest = text;
-    return UNKNOWN;
-}
-
-// Reads the next line into `buffer`; false at the end of input. A line too long for the buffer is
-// dropped with a message, and an empty line stands in its place.
-bool read_line_into(char *buffer) {
-    bool too_long;
-    if (!input_read_whole_line(buffer, LINE_CAPACITY, &too_long)) return false;
-    if (too_long) {
-        std::printf("info string line too long, ignored\n");
-        std::fflush(stdout);
-    }
-    return true;
-}
-
-// Keeps the incoming line at the end of the queue; false when there is no room.
-bool keep_incoming() {
-    const int length = int(std::strlen(incoming)) + 1;
-    if (queue_end + length > QUEUE_CAPACITY) {
-        std::memmove(queue, queue + queue_start, size_t(queue_end - queue_start));
-        queue_end -= queue_start;
-        queue_start = 0;
-        if (queue_end + length > QUEUE_CAPACITY) return false;
-    }
-    std::memcpy(queue + queue_end, incoming, size_t(length));
-    queue_end += length;
-    return true;
-}
-
-// The loop's next command into `command`: those kept during the last search first, then the input.
-// False at the end of input.
-bool next_command() {
-    if (queue_start < queue_end) {
-        const int length = int(std::strlen(queue + queue_start)) + 1;
-        std::memcpy(command, queue + queue_start, size_t(length));
-        queue_start += length;
-        if (queue_start == queue_end) queue_start = queue_end = 0;
-        return true;
-    }
-    if (incoming_kept) {
-        std::memcpy(command, incoming, std::strlen(incoming) + 1);
-        incoming_kept = false;
-        return true;
-    }
-    return read_line_into(command);
 }
 
 void identify() {
     std::printf("id name %s\n", engine_name);
     std::printf("id author the oxel developers\n");
+    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
+                MOVE_OVERHEAD_MAX);
     std::printf("uciok\n");
     std::fflush(stdout);
 }
 
-// The first move of the ply-0 list that do_move accepts, or the word 0 when there is none.
-Move first_legal_move() {
-    for (int i = ply_start[0]; i < ply_end[0]; ++i) {
-        const Move m = move_stack[i].move;
-        if (do_move(m)) {
-            undo_move();
-            return m;
-        }
+void answer_isready() {
+    std::printf("readyok\n");
+    std::fflush(stdout);
+}
+
+// "setoption name Move Overhead value N". Anything else is answered with what is wrong, and changes
+// nothing.
+void setoption_command(const char *args) {
+    const char *s = args;
+    Token token;
+    if (!next_token(s, token) || !token_is(token, "name")) {
+        std::printf("info string setoption needs a name: setoption name Move Overhead value N\n");
+        std::fflush(stdout);
+        return;
     }
-    return Move{0, 0, 0, 0};
+    // The name is every word up to "value".
+    const char *name_start = s, *name_end = s;
+    int words = 0;
+    bool overhead = true;
+    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words)
+        overhead = overhead && token_is_any_case(token, words == 0 ? "move" : words == 1 ? "overhead" : "");
+    while (name_start < name_end && is_blank(*name_start)) ++name_start;
+    long long value;
+    if (!overhead || words != 2) {
+        std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
+    } else if (!next_token(s, token) || !read_number(s, &value) || next_token(s, token) || value < 0 ||
+               value > MOVE_OVERHEAD_MAX) {
+        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
+                    MOVE_OVERHEAD_MAX, move_overhead_ms);
+    } else {
+        move_overhead_ms = int(value);
+    }
+    std::fflush(stdout);
 }
 
 // The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its
@@ -210,7 +154,7 @@ bool set_up(const char *args) {
     }
     char fen[FEN_CAPACITY];
     if (token_is(token, "startpos")) {
-        load_fen(start_fen);  // always good
+        load_fen(START_FEN);  // always good
     } else {
         // The FEN is all up to the word "moves".
         const char *start = s, *end = s;
@@ -260,53 +204,90 @@ void position_command(const char *args) {
 }
 
 void new_game() {
-    reset_position();  // the hashing build empties its table here
+    reset_position();
+    tt_clear();
     generate_moves();
     std::strcpy(accepted_position, "startpos");
 }
 
-// Whether a command changes the position or starts a search, and so must wait for a running one.
-bool must_wait(Command c) { return c == UCI || c == UCINEWGAME || c == POSITION || c == GO; }
+void go_command(const char *args);
 
-Command command_of(const char *text) {
-    const char *rest;
-    return find_command(text, &rest);
+// The commands by their word, and what the listener of a running search does with them.
+enum Listening {
+    IGNORED,    // of no use during a search: dropped
+    ANSWERED,   // "isready": answered at once, wherever it stands
+    STOPS,      // "stop": ends the running search, unless a kept line stands before it
+    WAITS,      // changes the position, an option or starts a search: kept until the search is over
+    QUITS,      // "quit": ends the search and the loop at once
+};
+struct Command {
+    const char *word;
+    Listening during_search;
+    void (*run)(const char *rest);
+};
+const Command commands[] = {
+    {"uci", WAITS, [](const char *) { identify(); }},
+    {"debug", IGNORED, [](const char *) {}},
+    {"isready", ANSWERED, [](const char *) { answer_isready(); }},
+    {"setoption", WAITS, setoption_command},
+    {"register", IGNORED, [](const char *) {}},
+    {"ucinewgame", WAITS, [](const char *) { new_game(); }},
+    {"position", WAITS, position_command},
+    {"go", WAITS, go_command},
+    {"stop", STOPS, [](const char *) {}},
+    {"ponderhit", IGNORED, [](const char *) {}},
+    {"quit", QUITS, [](const char *) {}},
+};
+
+// The command of a line: its first known word, as the protocol skips unknown words before one, or
+// nullptr. `rest` is the text after it.
+const Command *find_command(const char *text, const char **rest = nullptr) {
+    Token token;
+    while (next_token(text, token)) {
+        for (const Command &c : commands) {
+            if (token_is(token, c.word)) {
+                if (rest) *rest = text;
+                return &c;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Listening listening_of(const char *line) {
+    const Command *c = find_command(line);
+    return c ? c->during_search : IGNORED;
 }
 
 // Lines that come while a search runs, or while an infinite search waits for "stop", in the order
 // they came: those kept before this search began, then the input. "isready" is answered at once, and
-// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is kept for after the
-// search, and so is every line behind it ("stop" included: it belongs to a later search). Until one is
-// kept, "stop" ends this search. A kept command also ends a search without limits, which could
-// otherwise end only on "stop"; so does the end of input. With `wait` set, this waits for lines;
-// without, it reads only those that have arrived whole. Returns true when the search is to stop.
+// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is
+// kept for after the search, and so is every line behind it ("stop" included: it belongs to a later
+// search). Until one is kept, "stop" ends this search. A kept command also ends a search without
+// limits, which could otherwise end only on "stop"; so does the end of input. With `wait` set, this
+// waits for lines; without, it takes only what has arrived. Returns true when the search is to stop.
 bool answer_input(bool wait) {
-    while (queue_start < queue_end && !must_wait(command_of(queue + queue_start))) {
-        const char *line = queue + queue_start;
-        queue_start += int(std::strlen(line)) + 1;
-        if (command_of(line) == STOP) return true;  // nothing else stands here: the rest waited for it
+    while (line_waiting() && listening_of(first_line()) != WAITS) {
+        const bool stop = listening_of(first_line()) == STOPS;
+        take_first_line(nullptr);
+        if (stop) return true;  // nothing else stands here: the rest waited for it
     }
-    if (search_open_ended && (queue_start < queue_end || incoming_kept)) return true;
-    while (!incoming_kept && !input_ended && (wait || input_line_pending())) {
-        if (!read_line_into(incoming)) {
-            input_ended = true;
-            break;
-        }
-        const Command c = command_of(incoming);
-        if (c == ISREADY) {
-            std::printf("readyok\n");
-            std::fflush(stdout);
-        } else if (c == QUIT) {
+    if (search_open_ended && line_waiting()) return true;
+    for (const char *line; (line = receive_line(wait));) {
+        const Listening what = listening_of(line);
+        if (what == QUITS) {
             quit_received = true;
             return true;
-        } else if (queue_start < queue_end || must_wait(c)) {
-            if (!keep_incoming()) incoming_kept = true;  // no room: the input waits until the queue is run
-            if (search_open_ended) return true;
-        } else if (c == STOP) {
-            return true;
         }
+        if (what != ANSWERED && (line != first_line() || what == WAITS)) {
+            if (search_open_ended) return true;
+            continue;  // kept
+        }
+        drop_last_line();
+        if (what == ANSWERED) answer_isready();
+        if (what == STOPS) return true;
     }
-    return search_open_ended && input_ended;
+    return search_open_ended && uci_input_ended();
 }
 
 // The clock check's listener: never waits for input.
@@ -348,7 +329,8 @@ GoLimits read_go_limits(const char *s) {
 }
 
 // Sets the search limits from "go": the allowance in milliseconds, the depth and the node limit.
-// A search that has none of them is open-ended.
+// A search that has none of them is open-ended. Iterations deeper than MAX_PLY would search the same
+// tree again, since no node lies deeper.
 void apply_go_limits(const GoLimits &limits) {
     long long allowance = LLONG_MAX;
     if (!limits.infinite) {
@@ -356,13 +338,13 @@ void apply_go_limits(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long share = clock_share_ms(left, limits.increment[side_to_move], int(togo));
+            const long long share = clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
             if (share < allowance) allowance = share;
         }
     }
     search_time_ms = int(allowance > INT_MAX ? INT_MAX : allowance);
-    const long long depth = limits.depth == NOT_GIVEN ? MAX_UCI_DEPTH : limits.depth;
-    depth_limit = int(depth < 1 ? 1 : depth < MAX_UCI_DEPTH ? depth : MAX_UCI_DEPTH);
+    const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
+    depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
     node_limit = limits.nodes == NOT_GIVEN ? LONG_MAX : limits.nodes < 1 ? 1 : long(limits.nodes);
     search_open_ended = limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN &&
                                             limits.nodes == NOT_GIVEN);
@@ -399,38 +381,22 @@ void go_command(const char *args) {
 
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
-    queue_start = queue_end = 0;
-    incoming_kept = input_ended = search_infinite = search_open_ended = stop_received = quit_received = false;
+    reset_uci_input();
+    move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+    search_infinite = search_open_ended = stop_received = quit_received = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
     identify();
     new_game();
     for (;;) {
-        if (!next_command()) return;  // the end of input ends the program
+        if (!line_waiting() && !receive_line(true)) return;  // the end of input ends the program
+        take_first_line(command);
         const char *rest;
-        switch (find_command(command, &rest)) {
-            case UCI:
-                identify();
-                break;
-            case ISREADY:
-                std::printf("readyok\n");
-                std::fflush(stdout);
-                break;
-            case UCINEWGAME:
-                new_game();
-                break;
-            case POSITION:
-                position_command(rest);
-                break;
-            case GO:
-                go_command(rest);
-                if (quit_received) return;  // "quit" came during the search: the kept commands go unrun
-                break;
-            case QUIT:
-                return;
-            default:  // debug, setoption (there are no options), register, stop, ponderhit, unknown
-                break;
-        }
+        const Command *c = find_command(command, &rest);
+        if (!c) continue;
+        if (c->during_search == QUITS) return;
+        c->run(rest);
+        if (quit_received) return;  // "quit" came during a search: the kept commands go unrun
     }
 }

@@ -1,16 +1,17 @@
+#include "frontend/xboard.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
-#include "frontend/movetext.h"
 #include "position/attack.h"
-#include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
-#include "search/clock.h"
+#include "position/text.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
 
@@ -20,13 +21,9 @@ namespace {
 int engine_side;
 
 constexpr int LINE_CAPACITY = 256;  // lines of at most 255 characters; the rest is the next line
-constexpr int UNLIMITED = 10000;
 
-#if OXEL_TT
-constexpr int QUIET_OWN_SEARCH = 0;  // the hashing build shows its thinking lines
-#else
-constexpr int QUIET_OWN_SEARCH = 1;
-#endif
+// The hashing build shows its thinking lines before each move; the plain build thinks in silence.
+constexpr int QUIET_OWN_SEARCH = OXEL_TT ? 0 : 1;
 
 void engine_move() {
     if (game_record_full()) {
@@ -35,59 +32,63 @@ void engine_move() {
         engine_side = EMPTY;
         return;
     }
-    iterate_search(QUIET_OWN_SEARCH);
-    const Move m = pv_moves[0][0];
+    const Move m = search_and_play(QUIET_OWN_SEARCH);
     if (move_word(m) == 0) {
-        engine_side = EMPTY;
+        engine_side = EMPTY;  // mated or stalemated: the engine says nothing and stops playing
         return;
     }
     std::printf("move ");
     print_move(m);
     std::printf("\n");
     std::fflush(stdout);
-    do_move(m);
-    record_played_move();
-    generate_moves();
 }
 
 // "white" and "black" set the side to move and start a fresh record. The en-passant square goes too:
 // it belonged to the other side's move, and a capture onto it would take back a pawn that is not there.
 // When the other side's king stands attacked, that side cannot be the one waiting: its king could be
 // taken. The command is refused and nothing changes.
-void set_side_to_move(int side, const char *word) {
+bool set_side_to_move(int side, const char *word) {
     if (side_in_check(side ^ 1)) {
         std::printf("Error (illegal position): %s\n", word);
         std::fflush(stdout);
-        return;
+        return true;
     }
     side_to_move = side;
     side_waiting = side ^ 1;
     ep_square = NO_SQUARE;
-    game_length = 0;
-    search_ply = 0;
-#if OXEL_TT
-    compute_position_key();
-#endif
+    finish_set_up();
     generate_moves();
     engine_side = side ^ 1;
+    return true;
 }
 
-// "st" and "sd" read their number from the line; without one the limit keeps its value.
+// A number that follows `word` at the start of the line, as sscanf(line, "<word> %d") reads it.
+bool number_after(const char *line, const char *word, long long *value) {
+    const size_t n = std::strlen(word);
+    if (std::strncmp(line, word, n) != 0) return false;
+    const char *s = line + n;
+    while (is_space(*s)) ++s;
+    return parse_decimal(s, value) != nullptr;
+}
+
+// "st" and "sd" read their number from the line; without one the limit keeps its value, raised to 1.
 void read_limit(const char *line, const char *word, int *limit, long long unit) {
     long long n;
-    if (scan_command_number(line, word, &n)) *limit = clamp_to_int(clamp_to_int(n) * unit);
+    if (number_after(line, word, &n)) *limit = clamp_to_int(clamp_to_int(n) * unit);
     if (*limit < 1) *limit = 1;
 }
 
-void hint() {
+bool hint() {
     iterate_search(1);
-    if (move_word(pv_moves[0][0]) == 0) return;
+    if (move_word(pv_moves[0][0]) == 0) return true;
     std::printf("Hint: ");
     print_move(pv_moves[0][0]);
     std::printf("\n");
     std::fflush(stdout);
+    return true;
 }
 
+// The plain build answers what it does not understand; the hashing build ignores it.
 void unknown_command([[maybe_unused]] const char *word) {
 #if !OXEL_TT
     std::printf("Error (unknown command): %s\n", word);
@@ -109,13 +110,73 @@ void received_move(const char *line, const char *word) {
     }
 }
 
+// The commands by their first word; each gets the line and returns whether the loop goes on.
+struct Command {
+    const char *word;
+    bool (*run)(const char *line);
+};
+const Command commands[] = {
+    {"xboard", [](const char *) { return true; }},
+    {"new",
+     [](const char *) {
+         start_new_game();
+         engine_side = BLACK;
+         return true;
+     }},
+    {"quit", [](const char *) { return false; }},
+    {"force", [](const char *) { engine_side = EMPTY; return true; }},
+    {"white", [](const char *) { return set_side_to_move(WHITE, "white"); }},
+    {"black", [](const char *) { return set_side_to_move(BLACK, "black"); }},
+#if OXEL_TT
+    // The engine's clock in hundredths; a fortieth of what is left above ten seconds goes to this
+    // move. Without a number the limit keeps its value. The plain build does not read the clock.
+    {"time",
+     [](const char *line) {
+         long long t;
+         if (number_after(line, "time", &t)) time_limit = clamp_to_int((t - 1000) / 40);
+         if (time_limit < 1) time_limit = 1;
+         depth_limit = DEPTH_WITHOUT_LIMIT;
+         std::printf("xdb m_t=%d\n", time_limit);
+         return true;
+     }},
+#endif
+    {"st",
+     [](const char *line) {
+         read_limit(line, "st", &time_limit, 1000 / MS_PER_TIME_UNIT);  // seconds in the build's unit
+         depth_limit = DEPTH_WITHOUT_LIMIT;
+         return true;
+     }},
+    {"sd",
+     [](const char *line) {
+         read_limit(line, "sd", &depth_limit, 1);
+         time_limit = LONG_TIME_LIMIT;
+         return true;
+     }},
+    {"go", [](const char *) { engine_side = side_to_move; return true; }},
+    {"hint", [](const char *) { return hint(); }},
+    {"undo",
+     [](const char *) {
+         if (game_length == 0) return true;
+         retract_last_move();
+         generate_moves();
+         return true;
+     }},
+    {"remove",
+     [](const char *) {
+         if (game_length < 2) return true;
+         retract_last_move();
+         retract_last_move();
+         generate_moves();
+         return true;
+     }},
+};
+
 }  // namespace
 
 void xboard_start() {
     std::signal(SIGINT, SIG_IGN);  // GUIs interrupt protocol-1 engines; the engine does not stop for it
     std::printf("\n");
-    reset_position();
-    generate_moves();
+    start_new_game();
     engine_side = EMPTY;
 }
 
@@ -127,56 +188,9 @@ bool xboard_step() {
     char line[LINE_CAPACITY], word[LINE_CAPACITY];
     if (!input_read_line(line, LINE_CAPACITY)) return false;  // the GUI has gone: end the program
     if (line[0] == '\n' || !first_word(line, word)) return true;
-
-    if (!std::strcmp(word, "xboard")) {
-    } else if (!std::strcmp(word, "new")) {
-        reset_position();
-        generate_moves();
-        engine_side = BLACK;
-    } else if (!std::strcmp(word, "quit")) {
-        return false;
-    } else if (!std::strcmp(word, "force")) {
-        engine_side = EMPTY;
-    } else if (!std::strcmp(word, "white")) {
-        set_side_to_move(WHITE, word);
-    } else if (!std::strcmp(word, "black")) {
-        set_side_to_move(BLACK, word);
-#if OXEL_TT
-    } else if (!std::strcmp(word, "time")) {
-        // The engine's clock in hundredths; a fortieth of what is left above ten seconds goes to
-        // this move. Without a number the limit keeps its value.
-        long long t;
-        if (scan_command_number(line, "time", &t)) time_limit = clamp_to_int((t - 1000) / 40);
-        if (time_limit < 1) time_limit = 1;
-        depth_limit = UNLIMITED;
-        std::printf("xdb m_t=%d\n", time_limit);
-#endif
-    } else if (!std::strcmp(word, "st")) {
-#if OXEL_TT
-        read_limit(line, "st", &time_limit, 100);  // seconds to hundredths
-#else
-        read_limit(line, "st", &time_limit, 1);
-#endif
-        depth_limit = UNLIMITED;
-    } else if (!std::strcmp(word, "sd")) {
-        read_limit(line, "sd", &depth_limit, 1);
-        time_limit = UNLIMITED;
-    } else if (!std::strcmp(word, "go")) {
-        engine_side = side_to_move;
-    } else if (!std::strcmp(word, "hint")) {
-        hint();
-    } else if (!std::strcmp(word, "undo")) {
-        if (game_length == 0) return true;
-        retract_last_move();
-        generate_moves();
-    } else if (!std::strcmp(word, "remove")) {
-        if (game_length < 2) return true;
-        retract_last_move();
-        retract_last_move();
-        generate_moves();
-    } else {
-        received_move(line, word);
-    }
+    for (const Command &c : commands)
+        if (!std::strcmp(word, c.word)) return c.run(line);
+    received_move(line, word);
     return true;
 }
 

@@ -15,6 +15,9 @@ extern int piece_count[2][6];  // the number of squares in each piece set
 // Rebuilds the sets from board_color and board_piece; called after every direct set-up of the board.
 void sync_piece_sets();
 
+constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+constexpr uint64_t row_squares(int row) { return uint64_t(0xFF) << (8 * row); }  // row 0 is the eighth rank
+
 inline uint64_t square_bit(int square) { return uint64_t(1) << square; }
 inline int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
 inline int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }

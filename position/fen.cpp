@@ -4,12 +4,13 @@
 
 #include "position/attack.h"
 #include "position/bitboards.h"
-#include "position/keys.h"
+#include "position/castling.h"
 #include "position/position.h"
+#include "position/text.h"
 
 namespace {
 
-constexpr long MAX_CLOCK = 1000000;
+constexpr long long MAX_CLOCK = 1000000;
 
 struct Setup {
     int color[64], piece[64];
@@ -22,9 +23,13 @@ int piece_code(char c) {
 }
 
 const char *skip_blanks(const char *s) {
-    while (*s == ' ' || *s == '\t') ++s;
+    while (is_blank(*s)) ++s;
     return s;
 }
+
+// Whether a field ends here: at a blank or at the end of the text; the last fields may also end the line.
+bool field_ends(const char *s) { return is_blank(*s) || *s == '\0'; }
+bool last_field_ends(const char *s) { return field_ends(s) || *s == '\n' || *s == '\r'; }
 
 // Reads the placement field into `setup`; returns the text after it, or nullptr.
 const char *read_placement(const char *s, Setup &setup) {
@@ -76,19 +81,13 @@ bool holds(const Setup &setup, int square, int colour, int piece) {
 const char *read_castling(const char *s, Setup &setup) {
     setup.castling = 0;
     if (*s == '-') return s + 1;
-    static const struct { char letter; int right, king, rook, colour; } rights[4] = {
-        {'K', CASTLE_WHITE_SHORT, 60, 63, WHITE},
-        {'Q', CASTLE_WHITE_LONG, 60, 56, WHITE},
-        {'k', CASTLE_BLACK_SHORT, 4, 7, BLACK},
-        {'q', CASTLE_BLACK_LONG, 4, 0, BLACK},
-    };
     const char *start = s;
-    for (; *s && *s != ' ' && *s != '\t'; ++s) {
-        int k = 0;
-        while (k < 4 && rights[k].letter != *s) ++k;
-        if (k == 4) return nullptr;
-        if (holds(setup, rights[k].king, rights[k].colour, KING) && holds(setup, rights[k].rook, rights[k].colour, ROOK))
-            setup.castling |= rights[k].right;
+    for (; !field_ends(s); ++s) {
+        const Castling *c = castlings;
+        while (c < castlings + 4 && c->fen_letter != *s) ++c;
+        if (c == castlings + 4) return nullptr;
+        if (holds(setup, c->king_from, c->colour, KING) && holds(setup, c->rook_from, c->colour, ROOK))
+            setup.castling |= c->right;
     }
     return s == start ? nullptr : s;
 }
@@ -98,8 +97,8 @@ const char *read_castling(const char *s, Setup &setup) {
 const char *read_ep_square(const char *s, Setup &setup) {
     setup.ep = NO_SQUARE;
     if (*s == '-') return s + 1;
-    if (s[0] < 'a' || s[0] > 'h' || s[1] < '1' || s[1] > '8') return nullptr;
-    int square = (s[0] - 'a') + 8 * ('8' - s[1]);
+    const int square = parse_square(s);
+    if (square == NO_SQUARE) return nullptr;
     int mover = setup.side ^ 1;  // the side that has just made the double push
     int ahead = mover == WHITE ? square - 8 : square + 8, behind = mover == WHITE ? square + 8 : square - 8;
     int row = square >> 3;
@@ -109,17 +108,15 @@ const char *read_ep_square(const char *s, Setup &setup) {
     return s + 2;
 }
 
-// An optional clock: absent, or a decimal number no larger than MAX_CLOCK.
+// An optional clock: absent, or a decimal number from 0 to MAX_CLOCK.
 const char *read_clock(const char *s, int &value) {
     s = skip_blanks(s);
     if (*s == '\0') return s;
-    long v = 0;
-    const char *start = s;
-    for (; *s >= '0' && *s <= '9'; ++s)
-        if ((v = v * 10 + (*s - '0')) > MAX_CLOCK) return nullptr;
-    if (s == start || (*s != '\0' && *s != ' ' && *s != '\t' && *s != '\n' && *s != '\r')) return nullptr;
+    long long v;
+    const char *end = is_digit(*s) ? parse_decimal(s, &v) : nullptr;
+    if (!end || v > MAX_CLOCK || !last_field_ends(end)) return nullptr;
     value = int(v);
-    return s;
+    return end;
 }
 
 // Whether the side not to move is in check on the set-up board.
@@ -142,36 +139,35 @@ bool waiting_side_in_check(const Setup &setup) {
 const char *load_fen(const char *fen) {
     Setup setup;
     const char *s = read_placement(skip_blanks(fen), setup);
-    if (!s || (*s != ' ' && *s != '\t')) return "bad piece placement";
+    if (!s || !field_ends(s)) return "bad piece placement";
     if (const char *error = check_material(setup)) return error;
 
     s = skip_blanks(s);
-    if ((*s != 'w' && *s != 'b') || (s[1] != ' ' && s[1] != '\t')) return "bad side to move";
+    if (*s == '\0') return "the side to move is missing";
+    if ((*s != 'w' && *s != 'b') || !field_ends(s + 1)) return "bad side to move";
     setup.side = *s == 'w' ? WHITE : BLACK;
-    s = read_castling(skip_blanks(s + 1), setup);
-    if (!s || (*s != ' ' && *s != '\t')) return "bad castling field";
-    s = read_ep_square(skip_blanks(s), setup);
-    if (!s || (*s != '\0' && *s != ' ' && *s != '\t' && *s != '\n' && *s != '\r')) return "bad en-passant square";
+    s = skip_blanks(s + 1);
+    if (*s == '\0') return "the castling field is missing";
+    s = read_castling(s, setup);
+    if (!s || !field_ends(s)) return "bad castling field";
+    s = skip_blanks(s);
+    if (*s == '\0') return "the en-passant field is missing";
+    s = read_ep_square(s, setup);
+    if (!s || !last_field_ends(s)) return "bad en-passant square";
     setup.halfmove = 0;
     int fullmove = 1;
     if (!(s = read_clock(s, setup.halfmove)) || !(s = read_clock(s, fullmove))) return "bad move clocks";
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
+    while (*s != '\0' && last_field_ends(s)) ++s;
     if (*s != '\0') return "unexpected text after the position";
     if (waiting_side_in_check(setup)) return "the side not to move is in check";
 
     std::memcpy(board_color, setup.color, sizeof board_color);
     std::memcpy(board_piece, setup.piece, sizeof board_piece);
-    sync_piece_sets();
     side_to_move = setup.side;
     side_waiting = setup.side ^ 1;
     castle_rights = setup.castling;
     ep_square = setup.ep;
     halfmove_clock = setup.halfmove;
-    search_ply = 0;
-    ply_start[0] = 0;
-    game_length = 0;
-#if OXEL_TT
-    compute_position_key();
-#endif
+    finish_set_up();
     return nullptr;
 }

@@ -38,15 +38,4 @@ const int directions[6][8] = {
     {-11, -10,  -9, -1, 1,  9, 10, 11},  // king
 };
 
-// A move from or to a king's or rook's home square removes the rights that depend on it.
-const int castle_mask[64] = {
-     7, 15, 15, 15,  3, 15, 15, 11,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    13, 15, 15, 15, 12, 15, 15, 14,
-};
 // clang-format on

@@ -9,7 +9,6 @@ extern const int padded_index[64];   // each square's cell: 21 + 10 * row + file
 extern const int slides[6];          // by piece code: 1 when the piece repeats its step
 extern const int direction_count[6];
 extern const int directions[6][8];  // padded-board steps; -10 is one row up, +1 one file right
-extern const int castle_mask[64];   // castling rights that survive a move from or to each square
 
 // The square one step from `square` in `direction`, or OFF_BOARD.
 inline int step_from(int square, int direction) { return padded_board[padded_index[square] + direction]; }

@@ -9,8 +9,6 @@
 // All 1024 values are distinct and none is 0; a test regenerates the table and checks both.
 #include "position/keys.h"
 
-#if OXEL_TT
-
 // clang-format off
 const uint32_t key_table[2048] = {
     // square 0
@@ -335,5 +333,3 @@ const uint32_t key_table[2048] = {
     0x7B934238, 0xEFE361FB, 0xB10E24A8, 0x8EAD452F, 0xB820766E, 0x688375EB, 0x34B35D6D, 0x0B6B0352,
 };
 // clang-format on
-
-#endif

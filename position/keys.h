@@ -1,5 +1,6 @@
 // Position keys of the hashing build: a 64-bit Zobrist key over the pieces, the side to move and the
-// castling rights. do_move updates it move by move and undo_move restores it from the undo record.
+// castling rights, changed term by term as pieces move and restored from the undo record. The plain
+// build keeps no key: there every function here does nothing, and the key reads as 0.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,31 @@ inline uint64_t piece_key(int square, int colour, int piece) { return key_entry(
 inline uint64_t castle_key(int rights) { return key_entry(rights, 7); }
 inline uint64_t side_key() { return key_entry(0, 15); }
 
+inline uint64_t current_key() { return position_key; }
+inline void toggle_piece_key(int square, int colour, int piece) { position_key ^= piece_key(square, colour, piece); }
+inline void change_castle_key(int old_rights, int new_rights) {
+    position_key ^= castle_key(old_rights) ^ castle_key(new_rights);
+}
+inline void toggle_side_key() { position_key ^= side_key(); }
+inline void save_key(UndoRecord &record) { record.prior_position_key = position_key; }
+inline void restore_key(const UndoRecord &record) { position_key = record.prior_position_key; }
+
 // Sets position_key from scratch; called after every direct set-up of the position.
 void compute_position_key();
+
+// The key that the position will have after `move` (one of its generated moves, legal or not), so
+// that the search can start loading the table slot of a child before it makes the move.
+uint64_t key_after(Move move);
+
+#else
+
+inline uint64_t current_key() { return 0; }
+inline void toggle_piece_key(int, int, int) {}
+inline void change_castle_key(int, int) {}
+inline void toggle_side_key() {}
+inline void save_key(UndoRecord &) {}
+inline void restore_key(const UndoRecord &) {}
+inline void compute_position_key() {}
+inline uint64_t key_after(Move) { return 0; }
 
 #endif

@@ -10,6 +10,10 @@ int do_move(Move move);
 // Takes back the move recorded in undo_stack[search_ply - 1]; search_ply must be at least 1.
 void undo_move();
 
+// The first move of the current ply's list that do_move accepts, or the empty move 0 when the side to
+// move has none. The position is left as it was.
+Move first_legal_move();
+
 // The game record. After do_move has made a move at the root, record_played_move keeps it in the game
 // and brings search_ply back to 0; retract_last_move takes the last recorded move back (the caller
 // checks that there is one and generates the moves afterwards).

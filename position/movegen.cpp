@@ -1,6 +1,7 @@
 #include "position/movegen.h"
 
 #include "position/bitboards.h"
+#include "position/castling.h"
 #include "position/geometry.h"
 #include "position/position.h"
 
@@ -126,15 +127,13 @@ void push_en_passant() {
     }
 }
 
-constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
-
 // The pawns that can list something in the capture generator: those that attack an enemy piece and
 // those one step from promotion. The others list nothing, so leaving them out keeps the list as it is.
 uint64_t pawns_with_captures() {
     const uint64_t pawns = piece_set[side_to_move][PAWN], enemy = colour_set[side_waiting];
     if (side_to_move == WHITE)  // a White pawn on p attacks p - 9 and p - 7
-        return pawns & (((enemy << 9) & ~FILE_A) | ((enemy << 7) & ~FILE_H) | 0xFF00ull);
-    return pawns & (((enemy >> 9) & ~FILE_H) | ((enemy >> 7) & ~FILE_A) | 0x00FF000000000000ull);
+        return pawns & (((enemy << 9) & ~FILE_A) | ((enemy << 7) & ~FILE_H) | row_squares(1));
+    return pawns & (((enemy >> 9) & ~FILE_H) | ((enemy >> 7) & ~FILE_A) | row_squares(6));
 }
 
 void generate(bool all_moves) {
@@ -150,14 +149,9 @@ void generate(bool all_moves) {
         else
             push_piece_captures(i);
     }
-    if (all_moves) {
-        if (side_to_move == WHITE) {
-            if (castle_rights & CASTLE_WHITE_SHORT) push_move(60, 62, MOVE_CASTLE);
-            if (castle_rights & CASTLE_WHITE_LONG) push_move(60, 58, MOVE_CASTLE);
-        } else {
-            if (castle_rights & CASTLE_BLACK_SHORT) push_move(4, 6, MOVE_CASTLE);
-            if (castle_rights & CASTLE_BLACK_LONG) push_move(4, 2, MOVE_CASTLE);
-        }
+    if (all_moves) {  // on the strength of the rights alone: do_move tests the rest
+        for (const Castling &c : castlings)
+            if (c.colour == side_to_move && (castle_rights & c.right)) push_move(c.king_from, c.king_to, MOVE_CASTLE);
     }
     push_en_passant();
     ply_start[search_ply + 1] = ply_end[search_ply];

@@ -13,8 +13,6 @@ extern int ep_square;  // the square a double push just passed over, or NO_SQUAR
 extern int halfmove_clock;
 extern int search_ply;  // moves made and not yet unmade since the root
 
-extern const int initial_piece[64];
-extern const int initial_color[64];
 extern const char piece_letters[];  // "PNBRQK", by piece code
 
 // The move lists of all plies, one after another: ply p's list is move_stack[ply_start[p]] up to,
@@ -30,6 +28,13 @@ extern int game_length;
 
 extern int history_score[64][64];  // by from square and to square
 
-// Sets up the starting position and empties the game record; the hashing build also empties the
-// transposition table and computes the key. Callers generate the moves afterwards.
+constexpr const char *START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Finishes a set-up made directly on the board arrays and the side, castling, en-passant and clock
+// variables: the piece sets and the key follow them, the search starts from the root and the game
+// record is emptied. Callers generate the moves afterwards.
+void finish_set_up();
+
+// Sets up the starting position and empties the game record. Callers generate the moves afterwards
+// (and empty the transposition table when a new game begins).
 void reset_position();

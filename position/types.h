@@ -5,14 +5,27 @@
 #include <cstdint>
 
 // The build switch: OXEL_TT is 1 for the hashing build (oxel_tt: position keys and a transposition
-// table) and 0 for the plain build (oxel). CMake sets it; every `#if OXEL_TT` marks a place where the
-// two programs truly differ.
+// table) and 0 for the plain build (oxel). CMake sets it. The key and table functions do nothing in the
+// plain build, so most code reads the same in both; `#if OXEL_TT` marks only the places where the two
+// programs behave differently.
 #ifndef OXEL_TT
 #define OXEL_TT 0
 #endif
 
 // Squares run 0..63 row by row from the top left as White sees the board: 0 = a8, 7 = h8, 56 = a1,
 // 63 = h1. file = square & 7 (0 is the a-file), row = square >> 3 (0 is the eighth rank).
+// clang-format off
+enum : int {
+    A8, B8, C8, D8, E8, F8, G8, H8,
+    A7, B7, C7, D7, E7, F7, G7, H7,
+    A6, B6, C6, D6, E6, F6, G6, H6,
+    A5, B5, C5, D5, E5, F5, G5, H5,
+    A4, B4, C4, D4, E4, F4, G4, H4,
+    A3, B3, C3, D3, E3, F3, G3, H3,
+    A2, B2, C2, D2, E2, F2, G2, H2,
+    A1, B1, C1, D1, E1, F1, G1, H1,
+};
+// clang-format on
 constexpr int NO_SQUARE = -1;
 
 constexpr int WHITE = 0;
@@ -75,8 +88,10 @@ struct UndoRecord {
 #endif
 };
 
-// No node of a search lies more than PLY_LIMIT - 1 plies from its root.
+// The tables indexed by ply have PLY_LIMIT rows; no node of a search lies more than MAX_PLY plies from
+// its root, so the deepest useful iteration, and the deepest perft, is MAX_PLY plies.
 constexpr int PLY_LIMIT = 32;
+constexpr int MAX_PLY = PLY_LIMIT - 1;
 
 // Room for the longest move list of any position the engine can hold. With at most 16 men a side
 // (the position set-up refuses more), one side has at most 15 pieces besides its king, none with more

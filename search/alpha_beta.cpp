@@ -1,11 +1,12 @@
-#include "position/attack.h"
 #include "eval/evaluate.h"
+#include "position/attack.h"
+#include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
-#include "search/clock.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/stop.h"
 #include "search/table_use.h"
 
 namespace {
@@ -31,7 +32,7 @@ int alpha_beta(int alpha, int beta, int depth) {
 #endif
 
     // 3. No node lies deeper than the ply limit.
-    if (search_ply >= MAX_SEARCH_PLY) return evaluate_position();
+    if (search_ply >= MAX_PLY) return evaluate_position();
 
     // 4. Check extension: a side in check is searched one ply deeper.
     const int in_check = side_in_check(side_to_move);
@@ -44,6 +45,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
         select_next_move(i, hash_move);
         const Move move = move_stack[i].move;
+        tt_prefetch(key_after(move));  // the child probes the table first: start loading its slot
         if (!do_move(move)) continue;
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);

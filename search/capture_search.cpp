@@ -1,10 +1,11 @@
 #include "eval/evaluate.h"
+#include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
-#include "search/clock.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/stop.h"
 #include "search/table_use.h"
 
 // The side to move stands on its static score or tries a capture. There is no mate, stalemate or
@@ -23,7 +24,7 @@ int capture_search(int alpha, int beta) {
         hash_move = entry->move;
     }
 #endif
-    if (search_ply >= MAX_SEARCH_PLY) return evaluate_position();
+    if (search_ply >= MAX_PLY) return evaluate_position();
 
     const int stand_pat = evaluate_position();
     if (stand_pat >= beta) return beta_cutoff(stand_pat, beta, NO_HASH_MOVE, 0);
@@ -34,6 +35,7 @@ int capture_search(int alpha, int beta) {
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
         select_next_move(i, hash_move);
         const Move move = move_stack[i].move;
+        tt_prefetch(key_after(move));  // the child probes the table first: start loading its slot
         if (!do_move(move)) continue;
         const int x = -capture_search(-beta, -alpha);
         undo_move();

@@ -2,12 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/movetext.h"
 #include "position/makemove.h"
+#include "position/movegen.h"
 #include "position/position.h"
+#include "position/text.h"
 #include "search/clock.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/stop.h"
 #include "search/tt.h"
 
 namespace {
@@ -37,6 +40,8 @@ void print_uci_info(int depth, int score) {
     std::fflush(stdout);
 }
 
+// The hashing build prints its lines in the column order of the XBoard protocol, with the time in
+// hundredths of a second; the plain build under a header printed before the first.
 void print_thinking_line(int depth, int score) {
     if (thinking_format == UCI_INFO_LINES) {
         print_uci_info(depth, score);
@@ -55,22 +60,22 @@ void print_thinking_line(int depth, int score) {
 int thinking_format = THINKING_LINES;
 
 void iterate_search(int quiet) {
-#if OXEL_TT
-    tt_age();
-#endif
+    tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
     if (setjmp(abort_point)) {
         // The clock abandoned the search: take back every move still on the board.
         while (search_ply != 0) undo_move();
         return;
     }
-    start_search_clock();  // node_count starts at 0 here
+    start_search_clock();
+    start_node_count();
     search_ply = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
     std::memset(history_score, 0, sizeof history_score);
-#if !OXEL_TT
-    if (!quiet && thinking_format == THINKING_LINES) std::printf("ply      nodes  score  pv\n");
-#endif
+    if (!quiet && thinking_format == THINKING_LINES && !OXEL_TT) std::printf("ply      nodes  score  pv\n");
+    // A mated or stalemated root scores the same at every depth, so one iteration says all there is.
+    generate_moves();
+    const bool root_can_move = move_word(first_legal_move()) != 0;
     // Each ply's check extension adds at most one to the depth, so stopping short of the int range
     // keeps every depth the search computes inside it.
     const int last_depth = depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT;
@@ -78,5 +83,6 @@ void iterate_search(int quiet) {
         pv_follow = 1;
         const int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (!quiet) print_thinking_line(depth, score);
+        if (!root_can_move) break;
     }
 }

@@ -7,13 +7,20 @@
 #include "position/types.h"
 
 constexpr int PV_BOOST = 10000000;
-constexpr uint16_t NO_HASH_MOVE = 65535;  // a hash move is from_square * 256 + to_square
+constexpr uint16_t NO_HASH_MOVE = 65535;
 
 extern Move pv_moves[PLY_LIMIT][PLY_LIMIT];  // row p: the best line found by the last node at ply p
 extern int pv_length[PLY_LIMIT];             // one past the last move of row p
 extern int pv_follow;  // 1 while the search still walks down the previous iteration's line
 
-inline uint16_t hash_move_of(Move m) { return uint16_t(m.from_square << 8 | m.to_square); }
+// The move kept in a table entry: from_square * 256 + to_square, and for a promotion the piece as well,
+// in the two bits above the to square (knight 0 to queen 3). A pawn move onto the last row is always a
+// promotion, so the squares alone tell every other move apart, and its value is that of the squares.
+// No move has the value NO_HASH_MOVE: its from and to squares would both be 63.
+inline uint16_t hash_move_of(Move m) {
+    const int piece = (m.flags & MOVE_PROMOTION) ? m.promotion_piece - KNIGHT : 0;
+    return uint16_t(m.from_square << 8 | piece << 6 | m.to_square);
+}
 
 // Raises the previous line's move at this ply, if the list has it; else stops following the line.
 void boost_pv_move();

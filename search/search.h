@@ -18,6 +18,3 @@ int alpha_beta(int alpha, int beta, int depth);
 
 // Resolves a leaf: stands on the static score or tries captures and promotions.
 int capture_search(int alpha, int beta);
-
-// Nodes at this ply or beyond return their static score without searching.
-constexpr int MAX_SEARCH_PLY = 31;

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "position/keys.h"
 #include "position/types.h"
 #include "search/tt.h"
 
 #if OXEL_TT
-#include "position/keys.h"
-
 // Whether a stored score ends a node searched with the window alpha..beta.
 inline bool entry_settles(const TtEntry &e, int alpha, int beta) {
     return e.bound == TT_EXACT || (e.bound == TT_UPPER && e.score <= alpha) || (e.bound == TT_LOWER && e.score >= beta);

@@ -1,7 +1,5 @@
 #include "search/tt.h"
 
-#if OXEL_TT
-
 #include <sys/mman.h>
 
 // The table spans 4 MB that a search reads at random; on huge pages those reads need far fewer
@@ -47,5 +45,3 @@ int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t 
     e.status = ENTRY_CURRENT;
     return 1;
 }
-
-#endif

@@ -1,5 +1,6 @@
 // The transposition table of the hashing build: one slot per index, indexed by the low 18 bits of the
-// position key, remembering the score, bound, depth and best move of searched positions.
+// position key, remembering the score, bound, depth and best move of searched positions. The front
+// end that starts a game empties it.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ constexpr uint8_t ENTRY_CURRENT = 2;  // written or found by the running search
 struct TtEntry {
     uint32_t key_low, key_high;
     int32_t score;  // as the searcher returned it; mate scores are not adjusted for the ply
-    uint16_t move;  // from_square * 256 + to_square, or 65535
+    uint16_t move;  // the best move as hash_move_of gives it, or NO_HASH_MOVE
     uint8_t depth;  // remaining depth, after any check extension; 0 from the capture search
     uint8_t bound : 4;
     uint8_t status : 4;
@@ -43,5 +44,12 @@ const TtEntry *tt_probe(uint64_t key);
 // Writes the entry unless the slot holds another position that the running search has written or
 // found and that is deeper; returns 1 when written.
 int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t bound);
+
+#else
+
+// The plain build has no table: emptying, ageing and prefetching it do nothing.
+inline void tt_clear() {}
+inline void tt_age() {}
+inline void tt_prefetch(uint64_t) {}
 
 #endif

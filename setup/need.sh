@@ -16,7 +16,7 @@ fi
 
 present() {
   case $1 in
-    */*) [ -e "$1" ] ;;
+    */*) compgen -G "$1" >/dev/null ;;
     *) command -v "$1" >/dev/null 2>&1 || [ -x "/usr/games/$1" ] || [ -x "/usr/local/games/$1" ] ;;
   esac
 }

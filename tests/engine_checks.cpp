@@ -73,10 +73,8 @@ void restore(const Snapshot &s) {
     ep_square = s.ep_square;
     halfmove_clock = s.halfmove_clock;
     search_ply = s.search_ply;
-#if OXEL_TT
-    position_key = s.key;
-#endif
     sync_piece_sets();
+    compute_position_key();
 }
 
 const char *board_fault() {
@@ -115,11 +113,8 @@ const char *piece_set_fault() {
 bool Snapshot::operator==(const Snapshot &o) const {
     return !std::memcmp(color, o.color, sizeof color) && !std::memcmp(piece, o.piece, sizeof piece) &&
            side_to_move == o.side_to_move && side_waiting == o.side_waiting && castle_rights == o.castle_rights &&
-           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply
-#if OXEL_TT
-           && key == o.key
-#endif
-        ;
+           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply &&
+           key == o.key;
 }
 
 Snapshot snapshot() {
@@ -132,9 +127,7 @@ Snapshot snapshot() {
     s.ep_square = ep_square;
     s.halfmove_clock = halfmove_clock;
     s.search_ply = search_ply;
-#if OXEL_TT
-    s.key = position_key;
-#endif
+    s.key = current_key();
     return s;
 }
 
@@ -149,13 +142,9 @@ const char *state_fault() {
     if (side_in_check(side_waiting)) return "the side not to move is in check: its king can be taken";
     if (ep_square != NO_SQUARE && (ep_square >> 3) != (side_to_move == WHITE ? 2 : 5))
         return "the en-passant square is not on the row behind the pawn that just moved";
-#if OXEL_TT
-    const uint64_t key = position_key;
+    const uint64_t key = current_key();
     compute_position_key();
-    const bool key_ok = position_key == key;
-    position_key = key;
-    if (!key_ok) return "position_key is not the key of the position";
-#endif
+    if (current_key() != key) return "position_key is not the key of the position";
 
     static SavedLists saved;
     if (!save_lists(saved)) return "the ply-0 list is not a list";

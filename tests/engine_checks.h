@@ -10,9 +10,7 @@
 struct Snapshot {
     int color[64], piece[64];
     int side_to_move, side_waiting, castle_rights, ep_square, halfmove_clock, search_ply;
-#if OXEL_TT
-    uint64_t key;
-#endif
+    uint64_t key;  // 0 in the plain build, which keeps none
     bool operator==(const Snapshot &o) const;
 };
 Snapshot snapshot();

@@ -10,15 +10,13 @@
 
 namespace {
 
-int square(const char *name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
+using EvalTest = EngineTest;
 
-struct ValueCase {
-    const char *fen;
-    int expected;
-};
-
-TEST(EvalTest, WholePositionValues) {
-    const ValueCase cases[] = {
+TEST_F(EvalTest, WholePositionValues) {
+    const struct {
+        const char *fen;
+        int expected;
+    } cases[] = {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", 0},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", -48},
@@ -31,57 +29,52 @@ TEST(EvalTest, WholePositionValues) {
         // bishop (exactly 1200) put Black's on the endgame table.
         {"rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1", -114},
     };
-    for (const ValueCase &c : cases) {
+    for (const auto &c : cases) {
         set_position(c.fen);
         EXPECT_EQ(evaluate_position(), c.expected) << c.fen;
+        EXPECT_EQ(literal::evaluate_position(), c.expected) << c.fen;
     }
 }
 
-TEST(EvalTest, AnExtraQueenRaisesTheOpponentsKingSafetyScale) {
-    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+// A promoted extra queen counts among the pieces: the opponent's king safety is scaled by six units
+// of 600 instead of five.
+TEST_F(EvalTest, AnExtraQueenRaisesTheOpponentsKingSafetyScale) {
+    set_position("rnbq1rk1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1");
     evaluate_position();
-    EXPECT_EQ(material_pieces[WHITE] / 600, 5);
-    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNQ w Qkq - 0 1");  // h1 rook made a queen
+    EXPECT_EQ(king_score(BLACK, G8, pawn_info()), (8 + 0) * 5);
+    set_position("rnbq1rk1/pppppppp/8/8/8/8/PPPQPPPP/RNBQKBNR w KQ - 0 1");  // a second queen on d2
     evaluate_position();
-    EXPECT_EQ(material_pieces[WHITE], 3100 - 500 + 900);
-    set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    board_piece[51] = QUEEN;  // a second queen on d2 instead of its pawn
-    sync_piece_sets();
-    evaluate_position();
-    EXPECT_EQ(material_pieces[WHITE] / 600, 6);
+    EXPECT_EQ(king_score(BLACK, G8, pawn_info()), (8 + 0) * 6);
 }
 
-struct PawnCase {
-    const char *fen;
-    const char *pawn;
-    int expected;
-};
-
-TEST(EvalTest, SinglePawnValues) {
-    const PawnCase cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "a2", 0},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "d2", -40},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e7", -40},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "h7", 0},
-        {"4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", "c4", 66},
-        {"4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", "e4", 68},
-        {"4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", "d3", 22},
-        {"4k3/8/8/8/8/P7/P7/4K3 w - - 0 1", "a3", 11},
-        {"4k3/8/8/8/8/P7/P7/4K3 w - - 0 1", "a2", 0},
-        {"4k3/8/8/8/1P6/P7/8/4K3 w - - 0 1", "a3", 33},
-        {"4k3/8/8/8/1P6/P7/8/4K3 w - - 0 1", "b4", 64},
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4", -12},
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "d5", -12},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "e5", 72},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "d5", 48},
-        {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", "a2", 20},
-        {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", "b2", 20},
-        {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", "c2", 20},
+TEST_F(EvalTest, SinglePawnValues) {
+    const struct {
+        const char *fen;
+        int pawn, expected;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", A2, 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", D2, -40},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E7, -40},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", H7, 0},
+        {"4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", C4, 66},
+        {"4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", E4, 68},
+        {"4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", D3, 22},
+        {"4k3/8/8/8/8/P7/P7/4K3 w - - 0 1", A3, 11},
+        {"4k3/8/8/8/8/P7/P7/4K3 w - - 0 1", A2, 0},
+        {"4k3/8/8/8/1P6/P7/8/4K3 w - - 0 1", A3, 33},
+        {"4k3/8/8/8/1P6/P7/8/4K3 w - - 0 1", B4, 64},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", E4, -12},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", D5, -12},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", E5, 72},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", D5, 48},
+        {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", A2, 20},
+        {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", B2, 20},
+        {"4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", C2, 20},
     };
-    for (const PawnCase &c : cases) {
+    for (const auto &c : cases) {
         set_position(c.fen);
         literal::evaluate_position();
-        int s = square(c.pawn);
+        const int s = c.pawn;
         ASSERT_EQ(board_piece[s], PAWN) << c.fen << " " << c.pawn;
         int value = board_color[s] == WHITE ? literal::pawn_score_white(s) : literal::pawn_score_black(s);
         EXPECT_EQ(value, c.expected) << c.fen << " " << c.pawn;
@@ -96,87 +89,75 @@ TEST(EvalTest, SinglePawnValues) {
     }
 }
 
-struct KingCase {
-    const char *fen;
-    const char *king;
-    int expected;
-};
-
 // Unless a case says otherwise: the opponent has a full set of pieces (a scale of 5), the White king
 // stands on g1, the f-, g- and h-pawns on f2, g2, h2 and f7, g7, h7.
-TEST(EvalTest, KingSafetyScores) {
-    const KingCase cases[] = {
-        {"rnbqkbnr/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1", "g1", 40},
-        {"rnbqkbnr/5ppp/8/8/8/6P1/5P1P/6K1 w - - 0 1", "g1", 30},
-        {"rnbqkbnr/5ppp/8/8/6P1/8/5P1P/6K1 w - - 0 1", "g1", 20},
-        {"rnbqkbnr/5p1p/8/8/8/8/5P1P/6K1 w - - 0 1", "g1", 0},
-        {"rnbqkbnr/5ppp/8/8/8/8/5P1P/6K1 w - - 0 1", "g1", 40},
-        {"rnbqkbnr/5ppp/8/8/8/5P2/6PP/6K1 w - - 0 1", "g1", 35},
-        {"rnbqkbnr/5ppp/8/8/5P2/8/6PP/6K1 w - - 0 1", "g1", 25},
-        {"rnbqkbnr/6pp/8/8/8/8/6PP/6K1 w - - 0 1", "g1", 15},
-        {"rnbqkbnr/5pp1/7p/8/8/8/5PPP/6K1 w - - 0 1", "g1", 40},
-        {"rnbqkbnr/5pp1/8/7p/8/8/5PPP/6K1 w - - 0 1", "g1", 35},
-        {"rnbqkbnr/5pp1/8/8/7p/8/5PPP/6K1 w - - 0 1", "g1", 30},
-        {"rnbqkbn1/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1", "g1", 32},  // less a rook: a scale of 4
+TEST_F(EvalTest, KingSafetyScores) {
+    const struct {
+        const char *fen;
+        int king, expected;
+    } cases[] = {
+        {"rnbqkbnr/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1", G1, 40},
+        {"rnbqkbnr/5ppp/8/8/8/6P1/5P1P/6K1 w - - 0 1", G1, 30},
+        {"rnbqkbnr/5ppp/8/8/6P1/8/5P1P/6K1 w - - 0 1", G1, 20},
+        {"rnbqkbnr/5p1p/8/8/8/8/5P1P/6K1 w - - 0 1", G1, 0},
+        {"rnbqkbnr/5ppp/8/8/8/8/5P1P/6K1 w - - 0 1", G1, 40},
+        {"rnbqkbnr/5ppp/8/8/8/5P2/6PP/6K1 w - - 0 1", G1, 35},
+        {"rnbqkbnr/5ppp/8/8/5P2/8/6PP/6K1 w - - 0 1", G1, 25},
+        {"rnbqkbnr/6pp/8/8/8/8/6PP/6K1 w - - 0 1", G1, 15},
+        {"rnbqkbnr/5pp1/7p/8/8/8/5PPP/6K1 w - - 0 1", G1, 40},
+        {"rnbqkbnr/5pp1/8/7p/8/8/5PPP/6K1 w - - 0 1", G1, 35},
+        {"rnbqkbnr/5pp1/8/8/7p/8/5PPP/6K1 w - - 0 1", G1, 30},
+        {"rnbqkbn1/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1", G1, 32},  // less a rook: a scale of 4
         // The quotient is taken before multiplying: v = 8 - 5 - 8 + 0 - 2 = -7, times 5.
-        {"rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1", "g1", -35},
-        {"rnbqkbnr/5p2/8/8/8/8/5P2/4K3 w - - 0 1", "e1", -20},
-        {"rnbqkbnr/2p2p2/8/8/8/8/2P2P2/3K4 w - - 0 1", "d1", -40},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e1", 0},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e8", 0},
-        {"rnbqkbnr/5ppp/8/6K1/8/8/5PPP/8 w - - 0 1", "g5", -40},  // pst_king -8, shield as on g1
+        {"rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1", G1, -35},
+        {"rnbqkbnr/5p2/8/8/8/8/5P2/4K3 w - - 0 1", E1, -20},
+        {"rnbqkbnr/2p2p2/8/8/8/8/2P2P2/3K4 w - - 0 1", D1, -40},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E1, 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E8, 0},
+        {"rnbqkbnr/5ppp/8/6K1/8/8/5PPP/8 w - - 0 1", G5, -40},  // pst_king -8, shield as on g1
         // A king on c1 looks at the a- to c-files only: the open d-file costs nothing.
-        {"rnbqkbnr/ppp5/8/8/8/8/PPP5/2K5 w - - 0 1", "c1", 40},
+        {"rnbqkbnr/ppp5/8/8/8/8/PPP5/2K5 w - - 0 1", C1, 40},
     };
-    for (const KingCase &c : cases) {
+    for (const auto &c : cases) {
         set_position(c.fen);
         evaluate_position();
-        int s = square(c.king);
+        const int s = c.king;
         ASSERT_EQ(board_piece[s], KING) << c.fen << " " << c.king;
-        int value = board_color[s] == WHITE ? king_score_white(s) : king_score_black(s);
-        EXPECT_EQ(value, c.expected) << c.fen << " " << c.king;
+        EXPECT_EQ(king_score(board_color[s], s, pawn_info()), c.expected) << c.fen << " " << c.king;
         literal::evaluate_position();
         EXPECT_EQ(board_color[s] == WHITE ? literal::king_score_white(s) : literal::king_score_black(s), c.expected);
     }
 }
 
-TEST(EvalTest, StormAndShieldOfABlackKingOnC8) {
-    // A White pawn on the b-file storms the queen side from b4 on.
+// A Black king on c8 with its pawns on a7, b7 and c7: a White pawn on the b-file storms from b4 on;
+// Black's own b-pawn moved weakens the shield.
+TEST_F(EvalTest, StormAndShieldOfABlackKingOnC8) {
     const struct {
         const char *fen;
-        int storm;
-    } storms[] = {
-        {"2k5/ppp5/8/8/8/1P6/8/RNBQKBNR w - - 0 1", 0},
-        {"2k5/ppp5/8/8/1P6/8/8/RNBQKBNR w - - 0 1", -1},
-        {"2k5/ppp5/8/1P6/8/8/8/RNBQKBNR w - - 0 1", -2},
+        int storm, shield;
+    } cases[] = {
+        {"2k5/ppp5/8/8/8/1P6/8/RNBQKBNR w - - 0 1", 0, 0},
+        {"2k5/ppp5/8/8/1P6/8/8/RNBQKBNR w - - 0 1", -1, 0},
+        {"2k5/ppp5/8/1P6/8/8/8/RNBQKBNR w - - 0 1", -2, 0},
+        {"2k5/ppp5/8/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, 0},
+        {"2k5/p1p5/1p6/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -2},
+        {"2k5/p1p5/8/1p6/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -4},
     };
-    for (const auto &c : storms) {
+    const int b_file = 2;
+    for (const auto &c : cases) {
         set_position(c.fen);
         evaluate_position();
-        EXPECT_EQ(storm_score_black(2), c.storm) << c.fen;
+        EXPECT_EQ(storm_score(BLACK, b_file), c.storm) << c.fen;
+        EXPECT_EQ(shield_score(BLACK, b_file), c.shield) << c.fen;
         literal::evaluate_position();
-        EXPECT_EQ(literal::storm_score_black(2), c.storm) << c.fen;
-    }
-    const struct {
-        const char *fen;
-        int shield;
-    } shields[] = {
-        {"2k5/ppp5/8/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0},
-        {"2k5/p1p5/1p6/8/8/8/PPP5/RNBQKBNR w - - 0 1", -2},
-        {"2k5/p1p5/8/1p6/8/8/PPP5/RNBQKBNR w - - 0 1", -4},
-    };
-    for (const auto &c : shields) {
-        set_position(c.fen);
-        evaluate_position();
-        EXPECT_EQ(shield_score_black(2), c.shield) << c.fen;
-        literal::evaluate_position();
-        EXPECT_EQ(literal::shield_score_black(2), c.shield) << c.fen;
+        EXPECT_EQ(literal::storm_score_black(b_file), c.storm) << c.fen;
+        EXPECT_EQ(literal::shield_score_black(b_file), c.shield) << c.fen;
     }
 }
 
 // Every White term has an exact Black mirror image: a mistyped table entry or a one-sided term shows
 // as a position whose value changes when the board is mirrored and the colours swapped.
-TEST(EvalTest, ValueIsColourSymmetricThroughoutPerftWalks) {
+TEST_F(EvalTest, ValueIsColourSymmetricThroughoutPerftWalks) {
     for (const PerftCase &c : perft_cases) {
         set_position(c.fen);
         int asymmetric = 0, positions = 0;

@@ -1,4 +1,4 @@
-// A clock for the soak test and the fuzz targets, linked in place of the time of day. Every reading
+// A clock for the soak test and the fuzz targets, linked in place of the real one. Every reading
 // lies 2^30 ms (twelve days) past the one before, beyond any allowance the clock grants a search, so
 // every search is abandoned at its first clock check, at node 1024: searches stay short, and what the
 // engine does no longer depends on the speed of the machine.

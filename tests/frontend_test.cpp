@@ -6,17 +6,26 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "frontend/board_display.h"
+#include "frontend/console.h"
 #include "frontend/input.h"
-#include "search/clock.h"
+#include "frontend/perft.h"
+#include "frontend/uci.h"
 #include "search/search.h"
+#include "search/stop.h"
 #include "search/tt.h"
 #include "test_support.h"
 
 namespace {
 
+using UciPositionTest = EngineTest;
+using UciInputTest = EngineTest;
+using PerftCommandTest = EngineTest;
+using SetboardTest = EngineTest;
+using BoardDisplayTest = EngineTest;
+
 // Runs a loop on `text` as its input and returns what it printed. The UCI loop keeps its output form
-// and clock listener for the rest of a run; here they are put back for the tests that follow.
+// and clock listener for the rest of a run; here they are put back for what follows.
 std::string run_on(void (*loop)(), const std::string &text) {
     input_use_memory(text.data(), text.size());
     testing::internal::CaptureStdout();
@@ -33,14 +42,12 @@ Snapshot snapshot_of(const char *fen) {
     return snapshot();
 }
 
-struct PositionCase {
-    const char *command;
-    const char *fen;  // the position it must leave
-    int moves;        // the moves it records
-};
-
-TEST(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
-    const PositionCase cases[] = {
+TEST_F(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
+    const struct {
+        const char *command;
+        const char *fen;  // the position it must leave
+        int moves;        // the moves it records
+    } cases[] = {
         {"position startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
          "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4", 7},
@@ -52,7 +59,7 @@ TEST(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
         {"  position   fen  4k3/8/8/8/8/8/8/4K2R w K -  moves \t e1g1\r", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1", 1},
         {"joho position startpos moves d2d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1", 1},
     };
-    for (const PositionCase &c : cases) {
+    for (const auto &c : cases) {
         run_on(uci_loop, std::string(c.command) + "\n");
         const Snapshot got = snapshot();
         EXPECT_EQ(game_length, c.moves) << c.command;
@@ -60,7 +67,7 @@ TEST(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
     }
 }
 
-TEST(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
+TEST_F(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
     const char *const before = "position startpos moves e2e4 e7e5 g1f3";
     const char *const refused[] = {
         "position startpos moves e2e4 e7e5 e1g1",          // the king cannot castle yet
@@ -83,7 +90,7 @@ TEST(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
     }
 }
 
-TEST(UciPositionTest, AGameLongerThanTheRecordIsRefusedWhole) {
+TEST_F(UciPositionTest, AGameLongerThanTheRecordIsRefusedWhole) {
     std::string moves;
     for (int i = 0; i < GAME_RECORD_CAPACITY / 4 + 1; ++i) moves += " g1f3 g8f6 f3g1 f6g8";
     std::string out = run_on(uci_loop, "position startpos moves e2e4\nposition startpos moves" + moves + "\n");
@@ -96,7 +103,7 @@ TEST(UciPositionTest, AGameLongerThanTheRecordIsRefusedWhole) {
     EXPECT_EQ(game_length, GAME_RECORD_CAPACITY - 1);
 }
 
-TEST(UciPositionTest, ALineLongerThanTheBufferIsDroppedAndTheNextOneRead) {
+TEST_F(UciPositionTest, ALineLongerThanTheBufferIsDroppedAndTheNextOneRead) {
     std::string huge = "position startpos moves" + std::string(200000, ' ') + "e2e4\n";
     std::string out = run_on(uci_loop, "position startpos moves d2d4\n" + huge + "isready\n");
     EXPECT_NE(out.find("info string line too long, ignored\nreadyok\n"), std::string::npos);
@@ -105,7 +112,7 @@ TEST(UciPositionTest, ALineLongerThanTheBufferIsDroppedAndTheNextOneRead) {
     EXPECT_TRUE(got == snapshot_of("rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1"));
 }
 
-TEST(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmount) {
+TEST_F(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmount) {
     // More waiting commands than the queue holds: the rest of the input waits for the queue to be run.
     std::string shuffle;
     for (int i = 0; i < 500; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
@@ -129,7 +136,7 @@ TEST(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmount
     EXPECT_TRUE(got == snapshot_of("rnbqkbnr/ppp1pppp/8/3p4/3P4/8/PPP1PPPP/RNBQKBNR w KQkq d6 0 2"));
 }
 
-TEST(UciInputTest, QuitDuringASearchEndsTheLoopAndALaterRunStartsAfresh) {
+TEST_F(UciInputTest, QuitDuringASearchEndsTheLoopAndALaterRunStartsAfresh) {
     // "quit" ends the search and the loop without a move, and what follows it is never read. The loop
     // returns to its caller, the program's main, rather than end the process itself, so that tests and
     // fuzzers can run it in theirs: here a child process must get past it.
@@ -176,7 +183,7 @@ PerftReport read_report(const std::string &out) {
     return r;
 }
 
-TEST(PerftCommandTest, MatchesTheKnownCountsAndLeavesThePosition) {
+TEST_F(PerftCommandTest, MatchesTheKnownCountsAndLeavesThePosition) {
     for (const PerftCase &c : perft_cases) {
         int depth = 1;
         while (depth < 5 && c.counts[depth] && c.counts[depth] <= 500000) ++depth;
@@ -192,16 +199,22 @@ TEST(PerftCommandTest, MatchesTheKnownCountsAndLeavesThePosition) {
     }
 }
 
-TEST(PerftCommandTest, RefusesDepthsOutsideThePlyTables) {
+TEST_F(PerftCommandTest, RefusesDepthsOutsideThePlyTables) {
     set_position(perft_cases[0].fen);
     for (int depth : {0, -1, PLY_LIMIT, INT_MAX}) {
         testing::internal::CaptureStdout();
         run_perft(depth);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "perft needs a depth from 1 to 31.\n") << depth;
     }
+    // At the prompt the depth is the rest of the line: anything else there gets the one message.
+    for (const char *text : {"x", "", "3 4", "-1", "+2", "99999999999999999999", "2x"}) {
+        const std::string out = run_on(console_loop, std::string("perft ") + text + "\nbye\n");
+        const std::string answer = "oxel> perft needs a depth from 1 to 31.\noxel> Share and enjoy!\n";
+        EXPECT_EQ(out.substr(out.size() < answer.size() ? 0 : out.size() - answer.size()), answer) << text;
+    }
 }
 
-TEST(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
+TEST_F(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
     const char *const fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 #if OXEL_TT
     // A search fills the table; setting up a position empties it, as "new" does.
@@ -212,18 +225,39 @@ TEST(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
     run_on(console_loop, std::string("sd 2\non\noff\nsetboard ") + fen + "\n");
     for (const TtEntry &e : tt_table) ASSERT_EQ(e.status, ENTRY_EMPTY);
 #endif
-    run_on(console_loop, std::string("e2e4\ne7e5\nsetboard ") + fen + "\n");
+    // Blanks around and between the fields are any blanks, however many.
+    run_on(console_loop, std::string("e2e4\ne7e5\nsetboard   ") + fen + std::string(600, ' ') + "\n");
     const Snapshot got = snapshot();
     EXPECT_EQ(game_length, 0);
     EXPECT_TRUE(got == snapshot_of(fen));
 
     const Snapshot after_two = snapshot_of("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
-    for (const char *bad : {"8/8/8/8/8/8/8/8 w - - 0 1", "", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x"}) {
+    const struct {
+        const char *text, *answer;
+    } bad_cases[] = {
+        {"8/8/8/8/8/8/8/8 w - - 0 1", "Bad FEN (not exactly one king a side); position unchanged.\n"},
+        {"   ", "setboard needs a position in FEN, such as: setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w", "Bad FEN (the castling field is missing); position unchanged.\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x",
+         "Bad FEN (unexpected text after the position); position unchanged.\n"},
+    };
+    for (const auto &c : bad_cases) {
+        const char *bad = c.text;
         std::string out = run_on(console_loop, std::string("e2e4\ne7e5\nsetboard ") + bad + "\n");
-        EXPECT_NE(out.find("Bad FEN ("), std::string::npos) << bad;
+        EXPECT_NE(out.find(std::string("oxel> ") + c.answer), std::string::npos) << bad << ": " << out;
         EXPECT_TRUE(snapshot() == after_two) << bad;
         EXPECT_EQ(game_length, 2) << bad;
     }
+}
+
+TEST_F(BoardDisplayTest, Diagram) {
+    board_piece[E6] = KING;  // a square whose colour is EMPTY prints "." whatever its piece
+    testing::internal::CaptureStdout();
+    show_board();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n8  r n b q k b n r\n7  p p p p p p p p\n6  . . . . . . . .\n5  . . . . . . . .\n"
+              "4  . . . . . . . .\n3  . . . . . . . .\n2  P P P P P P P P\n1  R N B Q K B N R\n\n"
+              "   a b c d e f g h\n\n");
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 namespace {
 
+using KeyTableTest = EngineTest;
+using KeyTest = EngineTest;
+
 // The generator that made the table (see position/key_table.cpp).
 uint64_t splitmix64(uint64_t &state) {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -17,7 +20,7 @@ uint64_t splitmix64(uint64_t &state) {
     return z ^ (z >> 31);
 }
 
-TEST(KeyTableTest, ReproducibleDistinctAndNonZeroWithTheFixedEntries) {
+TEST_F(KeyTableTest, ReproducibleDistinctAndNonZeroWithTheFixedEntries) {
     EXPECT_EQ(key_entry(0, 7), 0x3FDD4CE299A99A73ull);
     EXPECT_EQ(key_entry(0, 15), 0x7FF12288554BCE2Bull);
     EXPECT_EQ(key_entry(15, 7), 0x6E8A25E229DF9475ull);
@@ -34,27 +37,22 @@ TEST(KeyTableTest, ReproducibleDistinctAndNonZeroWithTheFixedEntries) {
     EXPECT_EQ(seen.size(), 1024u);
 }
 
-TEST(KeyTest, StartingKeyIsThePiecesAndTheFullRights) {
-    reset_position();
-    uint64_t expected = castle_key(15);
-    for (int s = 0; s < 64; ++s)
-        if (initial_piece[s] != EMPTY) expected ^= piece_key(s, initial_color[s], initial_piece[s]);
-    EXPECT_EQ(position_key, expected);
-}
-
-TEST(KeyTest, MovesChangeTheKeyByTheirTerms) {
-    reset_position();
-    generate_moves();
+// The key is of the position, whatever the moves that led to it: the en-passant square and the move
+// clocks are no part of it.
+TEST_F(KeyTest, TranspositionsShareAKey) {
     const uint64_t start = position_key;
-    play({"e2e4"});
-    EXPECT_EQ(position_key, start ^ piece_key(52, WHITE, PAWN) ^ piece_key(36, WHITE, PAWN) ^ side_key());
-    reset_position();
-    generate_moves();
     play({"g1f3", "g8f6", "f3g1", "f6g8"});
     EXPECT_EQ(position_key, start);
+    play({"e2e4", "e7e5", "g1f3"});
+    const uint64_t one_way = position_key;
+    reset_position();
+    generate_moves();
+    play({"g1f3", "e7e5", "e2e4"});  // ends with a double push: an en-passant square, and another clock
+    EXPECT_EQ(position_key, one_way);
+    EXPECT_NE(position_key, start);
 }
 
-TEST(KeyTest, SpecialMovesKeepTheKeyExact) {
+TEST_F(KeyTest, SpecialMovesKeepTheKeyExact) {
     struct Case {
         const char *fen, *move;
     } cases[] = {
@@ -82,7 +80,7 @@ TEST(KeyTest, SpecialMovesKeepTheKeyExact) {
     EXPECT_EQ(position_key, before);
 }
 
-TEST(KeyTest, EnPassantSquareAndClockAreNotPartOfTheKey) {
+TEST_F(KeyTest, EnPassantSquareAndClockAreNotPartOfTheKey) {
     set_position("4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
     const uint64_t with_ep = position_key;
     set_position("4k3/8/8/8/4P3/8/8/4K3 b - - 30 1");

@@ -1,6 +1,7 @@
 """Finds the programs a test runs, and turns a missing one into a failure that names its Debian package
 (the table setup/needs.txt says which package brings which program), or into a skip when the user set
 OXEL_ALLOW_SKIP=1."""
+import glob
 import os
 import shutil
 
@@ -10,7 +11,7 @@ SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games:/usr/local/games"
 
 
 def packages():
-    """What shows each package is there (a program or a file), mapped to the package."""
+    """What shows each package is there (a program, or a file or pattern), mapped to the package."""
     table = {}
     with open(TABLE) as lines:
         for line in lines:
@@ -31,6 +32,13 @@ def find(*programs):
         elif package_of[program] not in missing:
             missing.append(package_of[program])
     return found, missing
+
+
+def find_file(pattern):
+    """Returns the first file that `pattern` (a check of the table) matches, and the package of it
+    when none does."""
+    matches = sorted(glob.glob(pattern))
+    return (matches[0], []) if matches else (None, [packages()[pattern]])
 
 
 def missing_status(test, missing):

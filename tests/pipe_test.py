@@ -11,8 +11,8 @@ import time
 
 
 class Engine:
-    def __init__(self, program, *args):
-        self.proc = subprocess.Popen([program, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def __init__(self, program, *args, env=None):
+        self.proc = subprocess.Popen([program, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
         self.buffer = b""
 
     def send(self, text):
@@ -41,8 +41,32 @@ class Engine:
             raise AssertionError(f"exit status {status}")
 
 
+def mated_root(program):
+    """A mated engine says so once: its search of a root without moves prints one thinking line, and
+    under XBoard, with nobody reading its output, it still hears "quit" at once."""
+    engine = Engine(program)
+    engine.send("setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3\nsd 5\non\n")
+    seen = engine.expect("(no legal moves)\n")
+    lines = [line for line in seen.split("oxel> ")[-1].splitlines() if line.strip()[:1].isdigit()]
+    assert len(lines) == 1, f"thinking lines of a mated root: {lines!r}"
+    engine.finish()
+
+    engine = Engine(program)  # its output is never read
+    engine.send("xboard\nnew\nforce\nf2f3\ne7e5\ng2g4\nd8h4\ntime 30000\ngo\n")
+    time.sleep(0.5)
+    engine.send("quit\n")
+    try:
+        status = engine.proc.wait(1)
+    except subprocess.TimeoutExpired:
+        engine.proc.kill()
+        raise AssertionError("a mated engine did not end within a second of quit")
+    if status != 0:
+        raise AssertionError(f"exit status {status} after quit")
+
+
 def main():
     program = sys.argv[1]
+    mated_root(program)
     engine = Engine(program)
     engine.expect("oxel> ")
     engine.send("xboard\nnew\nsd 3\ne2e4\n")

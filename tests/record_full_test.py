@@ -2,10 +2,14 @@
 """Fills the game record with knight moves back and forth, then tries one move more: it is refused
 with a message and nothing changes; after an undo the move is accepted again. At the console and
 under XBoard."""
+import os
+import re
 import subprocess
 import sys
 
-CAPACITY = 16384
+# The record's size, where the engine defines it.
+TYPES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "position", "types.h")
+CAPACITY = int(re.search(r"GAME_RECORD_CAPACITY = (\d+);", open(TYPES).read()).group(1))
 SHUFFLE = ["g1f3", "g8f6", "f3g1", "f6g8"]
 
 

@@ -3,52 +3,52 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "eval/evaluate.h"
-#include "frontend/movetext.h"
 #include "search/clock.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/stop.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 #include "test_support.h"
 
 namespace {
 
+using SearchTest = EngineTest;
+using OrderingTest = EngineTest;
+using TableTest = EngineTest;
+using ClockTest = EngineTest;
+using DriverTest = EngineTest;
+
 // What the driver does before an iteration, without the clock's jump target: the tests call the
 // searchers directly with an allowance that never runs out.
 void prepare_search(const char *fen) {
     set_position(fen);
-#if OXEL_TT
     tt_clear();
-#endif
-    time_limit = 10000;
     start_search_clock();
-    node_count = 0;
+    start_node_count();
     std::memset(pv_moves, 0, sizeof pv_moves);
     std::memset(history_score, 0, sizeof history_score);
     pv_follow = 1;
 }
 
-std::string move_text(Move m) {
-    testing::internal::CaptureStdout();
-    print_move(m);
-    return testing::internal::GetCapturedStdout();
-}
-
 const char *const mate_in_one = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // Ra8#
 
-TEST(SearchTest, MateInOneScoresOneLessThanMateFromTheSecondIteration) {
+TEST_F(SearchTest, MateInOneScoresOneLessThanMateFromTheSecondIteration) {
     prepare_search(mate_in_one);
     int first = alpha_beta(-MATE_SCORE, MATE_SCORE, 1);
     EXPECT_LT(first, 9000);  // the replies are leaves, where mate goes unseen
     pv_follow = 1;
     EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 2), MATE_SCORE - 1);
-    EXPECT_EQ(move_text(pv_moves[0][0]), "a1a8");
+    EXPECT_EQ(text_of(pv_moves[0][0]), "a1a8");
     EXPECT_EQ(pv_length[0], 1);
 }
 
-TEST(SearchTest, MatedAndStalematedRoots) {
+TEST_F(SearchTest, MatedAndStalematedRoots) {
     prepare_search("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
     EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 1), -MATE_SCORE);
     EXPECT_EQ(pv_length[0], 0);
@@ -57,7 +57,7 @@ TEST(SearchTest, MatedAndStalematedRoots) {
     EXPECT_EQ(pv_length[0], 0);
 }
 
-TEST(SearchTest, FiftyMoveRule) {
+TEST_F(SearchTest, FiftyMoveRule) {
     // A node with moves scores 0 once the clock reaches 100, after searching them all.
     prepare_search("4k3/8/8/8/8/8/8/R3K3 w - - 100 80");
     EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 2), 0);
@@ -73,7 +73,7 @@ TEST(SearchTest, FiftyMoveRule) {
 #endif
 }
 
-TEST(SearchTest, CutoffValueOfEachBuild) {
+TEST_F(SearchTest, CutoffValueOfEachBuild) {
     // A mated child scores beyond any window, so the root's cutoff shows what each build returns.
     prepare_search(mate_in_one);
     int cut = alpha_beta(-100, 9000, 2);
@@ -98,13 +98,13 @@ TEST(SearchTest, CutoffValueOfEachBuild) {
     EXPECT_EQ(capture_search(-2000, 100), evaluate_position());
 }
 
-// Fills the list of ply 0 with moves a1->b1, a1->c1, ... and the given scores.
+// Fills the list of ply 0 with moves a1b1, a1c1, ... and the given scores.
 void fill_list(std::initializer_list<int> scores) {
     search_ply = 0;
     ply_start[0] = 0;
     ply_end[0] = 0;
-    int to = 57;
-    for (int score : scores) move_stack[ply_end[0]++] = ScoredMove{Move{56, uint8_t(to++), 0, 0}, score};
+    int to = B1;
+    for (int score : scores) move_stack[ply_end[0]++] = ScoredMove{Move{A1, uint8_t(to++), 0, 0}, score};
     ply_start[1] = ply_end[0];
 }
 
@@ -113,19 +113,19 @@ int picked_to(int index, uint16_t hash_move = NO_HASH_MOVE) {
     return move_stack[index].move.to_square;
 }
 
-TEST(OrderingTest, PicksTheHighestScoreTheEarlierAmongEquals) {
+TEST_F(OrderingTest, PicksTheHighestScoreTheEarlierAmongEquals) {
     fill_list({5, 7, 7, 3});
-    EXPECT_EQ(picked_to(0), 58);  // the first of the two 7s
-    EXPECT_EQ(move_stack[1].move.to_square, 57);  // the entries were exchanged
-    EXPECT_EQ(picked_to(1), 59);
+    EXPECT_EQ(picked_to(0), C1);  // the first of the two 7s
+    EXPECT_EQ(move_stack[1].move.to_square, B1);  // the entries were exchanged
+    EXPECT_EQ(picked_to(1), D1);
     fill_list({-1, -5, -1});
-    EXPECT_EQ(picked_to(0), 57);  // nothing beats the starting -1
-    EXPECT_EQ(picked_to(1), 58);
+    EXPECT_EQ(picked_to(0), B1);  // nothing beats the starting -1
+    EXPECT_EQ(picked_to(1), C1);
     fill_list({0, 9});
-    EXPECT_EQ(picked_to(1), 58);  // the last entry with itself
+    EXPECT_EQ(picked_to(1), C1);  // the last entry with itself
 }
 
-TEST(OrderingTest, BoostRaisesOnlyTheFirstOccurrenceOfTheLineMove) {
+TEST_F(OrderingTest, BoostRaisesOnlyTheFirstOccurrenceOfTheLineMove) {
     fill_list({1, 2, 3});
     move_stack[2].move = move_stack[0].move;
     std::memset(pv_moves, 0, sizeof pv_moves);
@@ -134,31 +134,44 @@ TEST(OrderingTest, BoostRaisesOnlyTheFirstOccurrenceOfTheLineMove) {
     EXPECT_EQ(pv_follow, 1);
     EXPECT_EQ(move_stack[0].order_score, 1 + PV_BOOST);
     EXPECT_EQ(move_stack[2].order_score, 3);
-    pv_moves[0][0] = Move{56, 57, 0, MOVE_CAPTURE};  // same squares, other flags: not the same move
+    pv_moves[0][0] = Move{A1, B1, 0, MOVE_CAPTURE};  // same squares, other flags: not the same move
     boost_pv_move();
     EXPECT_EQ(pv_follow, 0);
     EXPECT_EQ(move_stack[0].order_score, 1 + PV_BOOST);
 }
 
 #if OXEL_TT
-TEST(OrderingTest, HashMoveComesFirstWhateverTheScores) {
+TEST_F(OrderingTest, HashMoveComesFirstWhateverTheScores) {
     fill_list({100, 5, 2000000, 7});
-    EXPECT_EQ(picked_to(0, 56 << 8 | 58), 58);
+    EXPECT_EQ(picked_to(0, A1 << 8 | C1), C1);
     fill_list({100, 5 + PV_BOOST, 7});
-    EXPECT_EQ(picked_to(0, 56 << 8 | 59), 59);
+    EXPECT_EQ(picked_to(0, A1 << 8 | D1), D1);
     fill_list({100, 5, 7});
-    EXPECT_EQ(picked_to(0, 0 << 8 | 1), 57);  // a hash move not in the list changes nothing
-    // Moves sharing the squares (promotions): each call takes the first it meets.
-    fill_list({1, 2, 3, 4});
-    for (int i = 0; i < 4; ++i) move_stack[i].move = Move{8, 0, uint8_t(KNIGHT + i), 48};
-    move_stack[3].move.to_square = 1;
-    select_next_move(0, 8 << 8 | 0);
-    EXPECT_EQ(move_stack[0].move.promotion_piece, KNIGHT);
-    select_next_move(1, 8 << 8 | 0);
-    EXPECT_EQ(move_stack[1].move.promotion_piece, BISHOP);
+    EXPECT_EQ(picked_to(0, A8 << 8 | B8), B1);  // a hash move not in the list changes nothing
 }
 
-TEST(TableTest, ProbeAndReplacementRule) {
+// The four promotions of one pawn move share their squares; the hash move names the piece, so it is
+// that promotion that goes first, and the rest follow by score.
+TEST_F(OrderingTest, HashMoveOfAPromotionNamesItsPiece) {
+    const Move promotions[4] = {{A7, A8, KNIGHT, MOVE_PAWN | MOVE_PROMOTION},
+                                 {A7, A8, BISHOP, MOVE_PAWN | MOVE_PROMOTION},
+                                 {A7, A8, ROOK, MOVE_PAWN | MOVE_PROMOTION},
+                                 {A7, A8, QUEEN, MOVE_PAWN | MOVE_PROMOTION}};
+    for (const Move &hashed : promotions) {
+        fill_list({1000010, 1000020, 1000030, 1000040});
+        for (int i = 0; i < 4; ++i) move_stack[i].move = promotions[i];
+        select_next_move(0, hash_move_of(hashed));
+        EXPECT_EQ(move_stack[0].move, hashed);
+        select_next_move(1, hash_move_of(hashed));
+        EXPECT_EQ(move_stack[1].move, hashed.promotion_piece == QUEEN ? promotions[2] : promotions[3]);
+    }
+    // A move that is no promotion keeps the value of its squares alone.
+    EXPECT_EQ(hash_move_of(Move{E2, E4, 0, MOVE_PAWN | MOVE_DOUBLE_PUSH}), E2 << 8 | E4);
+    EXPECT_EQ(hash_move_of(promotions[0]), A7 << 8 | A8);
+    EXPECT_EQ(hash_move_of(promotions[3]), A7 << 8 | 3 << 6 | A8);
+}
+
+TEST_F(TableTest, ProbeAndReplacementRule) {
     const uint64_t a = 0x1234567800000005ull, b = 0x8765432100000005ull;  // the same slot
     tt_clear();
     EXPECT_EQ(tt_probe(a), nullptr);
@@ -186,7 +199,7 @@ TEST(TableTest, ProbeAndReplacementRule) {
     EXPECT_EQ(tt_probe(b), nullptr);
 }
 
-TEST(TableTest, CaptureSearchStoresExactWithNoMoveWhenStandingPat) {
+TEST_F(TableTest, CaptureSearchStoresExactWithNoMoveWhenStandingPat) {
     prepare_search("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     int value = capture_search(-MATE_SCORE, MATE_SCORE);
     const TtEntry *e = tt_probe(position_key);
@@ -198,8 +211,7 @@ TEST(TableTest, CaptureSearchStoresExactWithNoMoveWhenStandingPat) {
 }
 #endif
 
-TEST(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
-    const int32_t saved_start = search_start_ms, saved_stop = search_stop_ms;
+TEST_F(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
     search_start_ms = INT32_MAX - 10;
     search_stop_ms = int32_t(uint32_t(search_start_ms) + 100u);  // wraps to a negative reading
     auto at = [](int ms) { return int32_t(uint32_t(search_start_ms) + uint32_t(ms)); };
@@ -208,12 +220,9 @@ TEST(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
     EXPECT_FALSE(time_is_up(at(99)));
     EXPECT_TRUE(time_is_up(at(100)));  // a reading equal to the stop time ends the search
     EXPECT_TRUE(time_is_up(at(5000)));
-    search_start_ms = saved_start;
-    search_stop_ms = saved_stop;
 }
 
-TEST(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
-    const int saved = time_limit;
+TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     time_limit = 1;
     start_search_clock();
 #if OXEL_TT
@@ -224,13 +233,11 @@ TEST(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     time_limit = INT_MAX;
     start_search_clock();
     EXPECT_GT(search_elapsed_ms(search_stop_ms), 24 * 3600 * 1000);  // large, and never negative
-    time_limit = saved;
 }
 
-TEST(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
+TEST_F(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Snapshot before = snapshot();
-    const int saved_time = time_limit, saved_depth = depth_limit;
     time_limit = 0;  // the first clock check, at node 1024, ends the search
     depth_limit = 20;
     iterate_search(1);
@@ -238,8 +245,6 @@ TEST(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     EXPECT_EQ(node_count, 1024);
     EXPECT_TRUE(snapshot() == before);
     EXPECT_NE(move_word(pv_moves[0][0]), 0u);
-    time_limit = saved_time;
-    depth_limit = saved_depth;
 }
 
 // What a listener saw: the node counts at which the clock check called it.
@@ -257,15 +262,13 @@ void search_with_listener(long limit, int depth, bool stop) {
     stop_after = stop;
     search_listener = record_check;
     node_limit = limit;
-    const int saved_depth = depth_limit;
     depth_limit = depth;
     iterate_search(1);
-    depth_limit = saved_depth;
     node_limit = LONG_MAX;
     search_listener = nullptr;
 }
 
-TEST(DriverTest, TheClockIsCheckedAtEveryMultipleOf1024AndTheNodeLimitEndsTheSearch) {
+TEST_F(DriverTest, TheClockIsCheckedAtEveryMultipleOf1024AndTheNodeLimitEndsTheSearch) {
     search_with_listener(LONG_MAX, 4, false);
     EXPECT_EQ(search_aborted, 0);
     ASSERT_EQ(long(checks_seen.size()), node_count / 1024);
@@ -288,36 +291,41 @@ TEST(DriverTest, TheClockIsCheckedAtEveryMultipleOf1024AndTheNodeLimitEndsTheSea
     EXPECT_TRUE(snapshot() == before);
 }
 
-TEST(ClockTest, AShareOfTheGameClockAlwaysLeavesTheSafetyMargin) {
+// The reserve is 20 ms, three Move Overheads and a twentieth of the clock; the share is the time above
+// it over the moves to go, plus three quarters of the increment less the overhead, and never more than
+// half of the time above the reserve.
+TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
     struct Case {
         long long left, increment;
-        int moves_to_go;
+        int moves_to_go, overhead;
         int32_t share;
     };
     const Case cases[] = {
-        {1000, 10, 0, 930 / 30 + 7},  // 20 ms and a twentieth stay on the clock
-        {60000, 0, 0, 56980 / 30},
-        {60000, 2000, 10, 56980 / 10 + 1500},
-        {10000, 0, 1, 9480},   // the last move before the time control may use all but the margin
-        {100, 1000, 0, 75},    // an increment never makes up for time that is not on the clock
-        {21, 0, 0, 1},         // too little to share: the least allowance
-        {0, 0, 0, 1},
-        {-500, 100, 5, 1},     // a clock already run out
-        {LLONG_MAX, LLONG_MAX, 0, 949999980 / 30 + 750000000},  // clamped, never negative
+        {1000, 10, 0, 50, 780 / 30},  // the overhead eats the increment
+        {1000, 10, 0, 0, 930 / 30 + 7},
+        {60000, 0, 0, 50, 56830 / 30},
+        {60000, 2000, 10, 50, 56830 / 10 + 1450},
+        {10000, 0, 1, 50, 9330 / 2},  // not even the last move before the time control takes it all
+        {10000, 0, 1, 1000, 6480 / 2},  // the reserve grows with the overhead
+        {100, 1000, 0, 0, 75 / 2},    // an increment never makes up for time that is not on the clock
+        {100, 1000, 0, 50, 1},        // the least allowance
+        {21, 0, 0, 0, 1},
+        {0, 0, 0, 50, 1},
+        {-500, 100, 5, -7, 1},  // a clock already run out
+        {LLONG_MAX, LLONG_MAX, 0, 50, 949999830 / 2},  // clamped, never negative
     };
     for (const Case &c : cases)
-        EXPECT_EQ(clock_share_ms(c.left, c.increment, c.moves_to_go), c.share) << c.left << " " << c.increment;
+        EXPECT_EQ(clock_share_ms(c.left, c.increment, c.moves_to_go, c.overhead), c.share)
+            << c.left << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
 }
 
-TEST(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
+TEST_F(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
     set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
-    const int saved = depth_limit;
     depth_limit = 1;
     testing::internal::CaptureStdout();
     iterate_search(0);
     std::string out = testing::internal::GetCapturedStdout();
-    depth_limit = saved;
-    EXPECT_EQ(move_text(pv_moves[0][0]), "e4d5");
+    EXPECT_EQ(text_of(pv_moves[0][0]), "e4d5");
     int lines = 0;
     for (char c : out) lines += c == '\n';
 #if OXEL_TT

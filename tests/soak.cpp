@@ -12,8 +12,9 @@
 #include <cstring>
 
 #include "engine_checks.h"
-#include "frontend/frontend.h"
+#include "frontend/console.h"
 #include "frontend/input.h"
+#include "frontend/xboard.h"
 #include "position/position.h"
 
 namespace {

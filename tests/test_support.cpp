@@ -1,7 +1,14 @@
 #include "test_support.h"
 
-#include "frontend/movetext.h"
+#include <climits>
+#include <cstring>
+
 #include "position/bitboards.h"
+#include "search/limits.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/stop.h"
+#include "search/tt.h"
 
 const PerftCase perft_cases[5] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {20, 400, 8902, 197281, 4865609}},
@@ -10,6 +17,22 @@ const PerftCase perft_cases[5] = {
     {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333, 0}},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379, 2103487, 0}},
 };
+
+void reset_engine() {
+    std::memset(history_score, 0, sizeof history_score);
+    std::memset(pv_moves, 0, sizeof pv_moves);
+    std::memset(pv_length, 0, sizeof pv_length);
+    pv_follow = 0;
+    time_limit = LONG_TIME_LIMIT;
+    depth_limit = START_DEPTH_LIMIT;
+    search_time_ms = -1;
+    node_limit = LONG_MAX;
+    search_listener = nullptr;
+    thinking_format = THINKING_LINES;
+    tt_clear();
+    reset_position();
+    generate_moves();
+}
 
 void set_position(const char *fen) {
     const char *error = load_fen(fen);
@@ -23,25 +46,18 @@ Move move_from_text(const char *text) {
     return index >= 0 ? move_stack[index].move : Move{0, 0, 0, 0};
 }
 
+std::string text_of(Move m) {
+    char text[6];
+    move_text(m, text);
+    return text;
+}
+
 void play(std::initializer_list<const char *> moves) {
     for (const char *text : moves) {
         ASSERT_EQ(do_move(move_from_text(text)), 1) << text;
         record_played_move();
         generate_moves();
     }
-}
-
-uint64_t perft(int depth, const std::function<void()> &visit) {
-    if (depth == 0) return 1;
-    generate_moves();
-    uint64_t nodes = 0;
-    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
-        if (!do_move(move_stack[i].move)) continue;
-        if (visit) visit();
-        nodes += perft(depth - 1, visit);
-        undo_move();
-    }
-    return nodes;
 }
 
 void flip_position() {
@@ -53,12 +69,10 @@ void flip_position() {
     }
     std::memcpy(board_color, color, sizeof color);
     std::memcpy(board_piece, piece, sizeof piece);
-    sync_piece_sets();
     side_to_move ^= 1;
     side_waiting ^= 1;
     castle_rights = (castle_rights >> 2 | castle_rights << 2) & 15;
     if (ep_square != NO_SQUARE) ep_square ^= 56;
-#if OXEL_TT
+    sync_piece_sets();
     compute_position_key();
-#endif
 }

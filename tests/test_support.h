@@ -1,18 +1,31 @@
-// Helpers shared by the unit tests: setting up positions, finding moves, walking the move tree.
+// Helpers shared by the unit tests: the fixture that gives every test a fresh engine, setting up
+// positions, finding and playing moves, and the perft positions.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <functional>
+#include <string>
 
 #include "engine_checks.h"
 #include "position/fen.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
+#include "position/perft.h"
 #include "position/position.h"
+#include "position/text.h"
+
+// The engine as a fresh program has it: the starting position with its moves listed, an empty game
+// record and table, the first search limits, no listener, thinking lines in the console's form, and
+// the history and line tables cleared. Tests change its globals freely; the next test starts afresh.
+void reset_engine();
+
+class EngineTest : public testing::Test {
+  protected:
+    void SetUp() override { reset_engine(); }
+    void TearDown() override { reset_engine(); }
+};
 
 // The perft positions: each with its move counts from depth 1.
 struct PerftCase {
@@ -27,12 +40,11 @@ void set_position(const char *fen);
 // The ply-0 move that the text names ("e2e4", "e7e8n"), which must exist.
 Move move_from_text(const char *text);
 
+// A move's coordinate text, for assertions.
+std::string text_of(Move m);
+
 // Plays moves given as coordinate text by the game-record protocol; each must be legal.
 void play(std::initializer_list<const char *> moves);
-
-// Counts the leaf nodes of the tree of legal moves to `depth`. `visit` (if given) runs at every
-// position reached by an accepted move, before its subtree.
-uint64_t perft(int depth, const std::function<void()> &visit = nullptr);
 
 // Mirrors the position top to bottom with the colours swapped (the side to move too).
 void flip_position();

@@ -10,12 +10,15 @@
 #include <cstring>
 
 #include "engine_checks.h"
-#include "frontend/frontend.h"
+#include "frontend/console.h"
 #include "frontend/input.h"
+#include "frontend/perft.h"
+#include "frontend/xboard.h"
 #include "position/position.h"
-#include "search/clock.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/stop.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The evaluation as first written: a per-file summary of the pawns is built by a scan of the board,
 // and every pawn, piece and king term reads it. The engine's evaluation must give the same value.
 #include "eval/tables.h"
+#include "eval/weights.h"
 #include "position/position.h"
 #include "tests/reference/literal.h"
 
@@ -10,13 +11,6 @@ int material_pieces[2];
 int material_pawns[2];
 int file_pawn_count[2][10];
 int rear_pawn_row[2][10];
-
-namespace {
-constexpr int DOUBLED_PAWN = -10;
-constexpr int ISOLATED_PAWN = -20;
-constexpr int BACKWARD_PAWN = -8;
-constexpr int PASSED_PAWN_PER_ROW = 20;
-}  // namespace
 
 int pawn_score_white(int s) {
     const int i = (s & 7) + 1, r = s >> 3;
@@ -46,18 +40,6 @@ int pawn_score_black(int s) {
 
 namespace {
 
-// Shield weights by file index: own pawn moved one row, own pawn moved further, no pawn of either
-// colour on the file. The d- and e-files have none.
-struct ShieldWeights {
-    int w1, w2, w3;
-};
-const ShieldWeights shield_weights[10] = {
-    {0, 0, 0}, {2, 4, 8}, {2, 4, 8}, {1, 3, 5}, {0, 0, 0}, {0, 0, 0}, {1, 3, 5}, {2, 4, 8}, {2, 4, 8}, {0, 0, 0},
-};
-
-constexpr int OPEN_CENTRE_FILE = -2;
-constexpr int MATERIAL_UNIT = 600;
-
 // The wing files a king on file f is judged by: a to c, or f to h. The d- and e-files judge open
 // files around the king instead.
 int wing_terms(int f, int (*shield)(int), int (*storm)(int)) {
@@ -84,30 +66,28 @@ int shield_score_white(int i) {
     const ShieldWeights &w = shield_weights[i];
     if (file_pawn_count[WHITE][i] > 0) {
         int r = rear_pawn_row[WHITE][i];
-        return r == 6 ? 0 : r == 5 ? -w.w1 : -w.w2;
+        return r == 6 ? 0 : r == 5 ? -w.moved_one : -w.moved_further;
     }
-    return file_pawn_count[BLACK][i] == 0 ? -w.w3 : 0;
+    return file_pawn_count[BLACK][i] == 0 ? -w.open : 0;
 }
 
 int shield_score_black(int i) {
     const ShieldWeights &w = shield_weights[i];
     if (file_pawn_count[BLACK][i] > 0) {
         int r = rear_pawn_row[BLACK][i];
-        return r == 1 ? 0 : r == 2 ? -w.w1 : -w.w2;
+        return r == 1 ? 0 : r == 2 ? -w.moved_one : -w.moved_further;
     }
-    return file_pawn_count[WHITE][i] == 0 ? -w.w3 : 0;
+    return file_pawn_count[WHITE][i] == 0 ? -w.open : 0;
 }
 
 int storm_score_white(int i) {
     if (file_pawn_count[BLACK][i] == 0) return 0;
-    int r = rear_pawn_row[BLACK][i];
-    return r <= 2 ? 0 : r == 3 ? -1 : -2;
+    return storm_by_advance[rear_pawn_row[BLACK][i] - 1];  // Black's pawns start on row 1
 }
 
 int storm_score_black(int i) {
     if (file_pawn_count[WHITE][i] == 0) return 0;
-    int r = rear_pawn_row[WHITE][i];
-    return r >= 5 ? 0 : r == 4 ? -1 : -2;
+    return storm_by_advance[6 - rear_pawn_row[WHITE][i]];  // White's on row 6
 }
 
 int king_score_white(int s) {
@@ -119,8 +99,6 @@ int king_score_black(int s) {
 }
 
 namespace {
-
-constexpr int KING_SAFETY_THRESHOLD = 1200;  // opponent's pieces above this: king safety, else endgame table
 
 void build_summary() {
     for (int i = 0; i < 10; ++i) {
@@ -148,10 +126,10 @@ void build_summary() {
 int rook_score(int s, int c) {
     int i = (s & 7) + 1, v = 0;
     if (file_pawn_count[c][i] == 0) {
-        v += 10;
-        if (file_pawn_count[c ^ 1][i] == 0) v += 5;
+        v += ROOK_FILE_WITHOUT_OWN_PAWN;
+        if (file_pawn_count[c ^ 1][i] == 0) v += ROOK_FILE_WITHOUT_PAWN;
     }
-    if (c == WHITE ? (s >> 3) == 1 : (s >> 3) == 6) v += 20;
+    if (c == WHITE ? (s >> 3) == 1 : (s >> 3) == 6) v += ROOK_ON_SEVENTH_ROW;
     return v;
 }
 

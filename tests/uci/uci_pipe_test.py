@@ -14,8 +14,8 @@ from pipe_test import Engine  # noqa: E402
 PROMPT_AT_ONCE = 0.1  # seconds within which "stop", "isready" and "quit" must be answered
 
 
-def start(program):
-    engine = Engine(program)
+def start(program, env=None):
+    engine = Engine(program, env=env)
     engine.send("uci\n")
     engine.expect("uciok\n")
     return engine
@@ -104,6 +104,35 @@ def commands_during_a_search(program):
     assert time.monotonic() - sent < PROMPT_AT_ONCE, "quit waited for the search"
 
 
+def long_line_in_pieces(program):
+    # A line longer than the input buffer that arrives in pieces during a search: the search keeps to
+    # its time while the line is still coming; then the line is run.
+    engine = start(program)
+    line = "position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 300
+    engine.send("position startpos\n")
+    sent = time.monotonic()
+    engine.send("go movetime 200\n")
+    pieces = [line[i:i + 700] for i in range(0, len(line), 700)]
+    for piece in pieces[:-1]:
+        engine.send(piece)
+        time.sleep(0.02)
+    engine.expect("bestmove ", 1)
+    took = time.monotonic() - sent
+    assert took < 0.4, f"bestmove after {took:.3f} s of go movetime 200"
+    engine.expect("\n")
+    engine.send(pieces[-1] + "\nisready\n")
+    seen = engine.expect("readyok\n")
+    assert "info string" not in seen, f"the long line was refused: {seen!r}"
+    # A line longer than any command is dropped with a message, and the search it came in goes on.
+    engine.send("go movetime 300\n" + "x" * 200000)
+    time.sleep(0.1)
+    engine.send("\n")
+    seen = engine.expect("bestmove ", 2)
+    assert "info string line too long, ignored" in seen, seen[-300:]
+    engine.expect("\n")
+    quit_engine(engine)
+
+
 def quit_during_a_search(program):
     engine = start(program)
     engine.send("position startpos\ngo infinite\n")
@@ -137,7 +166,8 @@ def end_of_input(program):
 
 def main():
     program = sys.argv[1]
-    for check in (stop_and_isready, movetime, commands_during_a_search, quit_during_a_search, end_of_input):
+    for check in (stop_and_isready, movetime, commands_during_a_search, long_line_in_pieces, quit_during_a_search,
+                  end_of_input):
         check(program)
         print(f"{check.__name__}: ok")
 

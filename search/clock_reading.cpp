@@ -1,0 +1,11 @@
+// The clock reading, apart from the rest of the clock so that a test harness can link its own.
+#include <chrono>
+
+#include "search/clock.h"
+
+// Milliseconds of a steady clock, wrapping in 32 bits. A steady clock never steps when the time of day
+// is set (a time sync, a resumed virtual machine), so a search always lasts what it was given.
+int32_t clock_ms() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return int32_t(uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}

@@ -1,0 +1,34 @@
+#include "search/time_control.h"
+
+#include "search/limits.h"
+
+namespace {
+
+// Under a game clock, the reserve always stays on it: it covers what the clock is charged besides the
+// search (the reply's way to the GUI, the moments the process waits to be scheduled, which a busy
+// machine makes long), so a fixed part, a few times the Move Overhead, and a twentieth of the time left.
+constexpr long long RESERVE_FIXED_MS = 20;
+constexpr long long RESERVE_OVERHEADS = 3;
+constexpr long long RESERVE_FRACTION = 20;
+// When the clock does not say how many moves are left until the next time control, the game is
+// taken to last this many more; a new share is taken at every move, so the estimate need not be good.
+constexpr int DEFAULT_MOVES_TO_GO = 30;
+
+}  // namespace
+
+int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms) {
+    auto clamp = [](long long v) { return v < 0 ? 0 : v > MAX_ALLOWANCE_MS ? MAX_ALLOWANCE_MS : v; };
+    time_left_ms = clamp(time_left_ms);
+    increment_ms = clamp(increment_ms);
+    const long long overhead = clamp(overhead_ms);
+    const long long usable =
+        time_left_ms - RESERVE_FIXED_MS - RESERVE_OVERHEADS * overhead - time_left_ms / RESERVE_FRACTION;
+    const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
+    // The increment comes after every move, and pays for the move's overhead first.
+    const long long from_increment = increment_ms * 3 / 4 - overhead;
+    long long share = usable / moves + (from_increment > 0 ? from_increment : 0);
+    // No move plans to use more than half of what lies above the reserve, not even the last one before
+    // a time control: the clock the GUI keeps is charged for more than the search.
+    if (share > usable / 2) share = usable / 2;
+    return int32_t(share < 1 ? 1 : share);
+}
