@@ -1,65 +1,97 @@
-# Convenience targets over CMake.
+# Convenience targets over CMake. Each target that builds first installs what it needs when it is
+# missing (setup/need.sh, with the groups of setup/needs.txt).
 BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-
 PGO_BUILD ?= build-pgo
 WINDOWS_BUILD ?= build-windows
+JOBS ?= 4
+PREFIX ?= /usr/local
+NEED = setup/need.sh
 
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all run test test-sanitize fuzz pgo windows clean
+.PHONY: all programs run test check test-sanitize fuzz pgo windows windows-programs install clean
 
+# Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
+# switched them on, and the micro-benchmarks where Google Benchmark is installed.
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
-	cmake --build $(BUILD) -j
+	$(NEED) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
 
-run: all
+# What playing needs and no more: the two programs.
+programs:
+	$(NEED) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target oxel oxel_tt
+
+run: programs
 	./$(BUILD)/oxel
 
-# The whole suite, the Windows programs under Wine included (label wine): they need the Windows build
-# and Wine, installed when missing as make windows installs what it needs.
-test: all windows
-	windows/need.sh test || [ $$? = 3 ]
+# The suite with the tools installed here: a test whose tool is missing fails and names the package
+# (OXEL_ALLOW_SKIP=1 makes it a skip). The Windows programs are built for their tests under Wine
+# where MinGW-w64 is installed; where it is not, those tests say so.
+test:
+	$(NEED) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=ON -DOXEL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
+	cmake --build $(BUILD) -j $(JOBS)
+	@if $(NEED) --check windows; then $(MAKE) --no-print-directory windows-programs; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+# What every test needs, installed where missing, then the suite.
+check:
+	$(NEED) build test windows
+	$(MAKE) test
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_SANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) -j
+	$(NEED) build
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=ON -DOXEL_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
 
 # Both fuzz targets (clang, libFuzzer) at once, FUZZ_SECONDS each, from the stored corpus.
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DOXEL_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# A profile-guided build: built once with instrumentation, trained on bench and perft, then built
-# again from the profile. The same programs with the same output, in $(PGO_BUILD)/.
-PGO_TRAINING = printf 'bench\nperft 5\nbye\n'
+# A profile-guided build: built once with instrumentation, trained on searches (bench, and a game
+# that the engine plays against itself at depth 6), then built again from the profile. The same
+# programs with the same output, in $(PGO_BUILD)/.
+PGO_TRAINING = { printf 'bench\nsd 6\n'; for move in $$(seq 60); do echo on; done; echo bye; }
+PGO_USE = -fprofile-use -fprofile-correction -Wno-missing-profile
 
 pgo:
+	$(NEED) build
 	rm -rf $(PGO_BUILD)
 	cmake -S . -B $(PGO_BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF \
 	  -DCMAKE_CXX_FLAGS="-fprofile-generate -fprofile-update=single"
-	cmake --build $(PGO_BUILD) -j --target oxel oxel_tt
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target oxel oxel_tt
 	$(PGO_TRAINING) | $(PGO_BUILD)/oxel > /dev/null
 	$(PGO_TRAINING) | $(PGO_BUILD)/oxel_tt > /dev/null
-	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="-fprofile-use -fprofile-correction -Wno-missing-profile"
-	cmake --build $(PGO_BUILD) -j --target oxel oxel_tt
+	cmake -S . -B $(PGO_BUILD) -DCMAKE_CXX_FLAGS="$(PGO_USE)"
+	cmake --build $(PGO_BUILD) -j $(JOBS) --target oxel oxel_tt
 
-# Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every warning
-# an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and zip
-# when they are missing (with OXEL_SKIP_MISSING_TOOLS=1, leaves the build out instead).
+# Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every
+# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and
+# zip when they are missing.
 windows:
-	@windows/need.sh build || { [ $$? = 3 ] && echo "make windows: left out" && exit 0; } && \
+	$(NEED) windows
+	$(MAKE) --no-print-directory windows-programs
+
+windows-programs:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF && \
-	cmake --build $(WINDOWS_BUILD) -j4
+	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Both programs, once built, and their manual pages under PREFIX (bin/, share/man/man6/).
+install:
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD)

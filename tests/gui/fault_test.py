@@ -10,6 +10,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 import xboard_match
+from xboard_match import needs
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FAULTY = os.path.join(HERE, "faulty_engine.py")
@@ -33,7 +34,7 @@ def run_case(program, out, case):
     engine = [program]
     opponent = None
     if fault == "opponent-crash":
-        tools, _ = xboard_match.find_tools()
+        tools, _ = needs.find("fairymax")
         marker = os.path.join(out, "opponent-crashed-once")
         if os.path.exists(marker):
             os.remove(marker)
@@ -55,11 +56,9 @@ def run_case(program, out, case):
 
 def main():
     program, out = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    _, missing = xboard_match.find_tools()
+    _, missing = needs.find(*xboard_match.TOOLS)
     if missing:
-        print(f"SKIP: needs {', '.join(missing)}; "
-              "install with 'sudo apt-get install xboard xvfb fairymax'")
-        return xboard_match.SKIP
+        return needs.missing_status("the GUI fault test", missing)
     os.makedirs(out, exist_ok=True)
     with ThreadPoolExecutor(max_workers=len(CASES)) as pool:
         results = list(pool.map(lambda case: run_case(program, out, case), CASES))

@@ -3,7 +3,10 @@
 Xvfb, each game on a display of its own, with colours alternating.
 
 usage: xboard_match.py --engine PROGRAM [ARG...] --out DIR [--name NAME] [--opponent PROGRAM [ARG...]]
-                       [--games N] [--clock M:SS] [--increment S] [--jobs N]
+                       [--games N] [--clock M:SS] [--increment S] [--jobs N] [--uci]
+
+With --uci the engine speaks UCI to xboard through Debian's polyglot adapter; otherwise it speaks the
+XBoard protocol, version 1.
 
 Every game must end by the rules of chess: mate, stalemate, a draw rule, or one of xboard's
 adjudications. The match fails on any fault of oxel's: an illegal move, a false claim, a legal move
@@ -13,8 +16,9 @@ crashed engine for one that is thinking and records a loss on time. A fault of t
 fairymax crashes now and then) does not fail the match: it is reported and the game is played again.
 
 Everything is kept in DIR: per game the PGN, xboard's protocol log (xboard.debug) and each engine's
-status, and the whole match in match.pgn. Exits 0 when no game shows a fault of oxel's, 1 otherwise,
-and 77 (a skip) when xboard, Xvfb or fairymax is not installed."""
+status, and the whole match in match.pgn. Exits 0 when no game shows a fault of oxel's, 1 otherwise.
+Without xboard, Xvfb or fairymax (or polyglot, for --uci) it fails naming the missing package, or
+exits 77 (a skip) when OXEL_ALLOW_SKIP=1."""
 import argparse
 import json
 import os
@@ -30,8 +34,10 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
-SKIP = 77
-TOOLS = [("xboard", "xboard"), ("Xvfb", "xvfb"), ("fairymax", "fairymax")]  # program, Debian package
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
+
+TOOLS = ["xboard", "Xvfb", "fairymax"]
 WRAPPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "engine_wrapper.py")
 OPPONENT = "fairymax"
 LONG_GAME_MOVES = 200     # xboard calls a draw after this many moves
@@ -65,11 +71,9 @@ stopping = threading.Event()
 
 def main():
     args = parse_arguments()
-    tools, missing = find_tools()
+    tools, missing = needs.find(*TOOLS, *(["polyglot"] if args.uci else []))
     if missing:
-        print(f"SKIP: the GUI test needs {', '.join(missing)}, not installed here; install with "
-              f"'sudo apt-get install xboard xvfb fairymax' (.ci/run does so)")
-        return SKIP
+        return needs.missing_status("the GUI match", missing)
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, stop_everything)
     os.makedirs(args.out, exist_ok=True)
@@ -95,6 +99,7 @@ def parse_arguments():
     parser.add_argument("--clock", default="0:20", help="each side's time, m:ss")
     parser.add_argument("--increment", type=float, default=0.1, help="seconds added per move")
     parser.add_argument("--jobs", type=int, help="games played at once (default: one per 4 cores)")
+    parser.add_argument("--uci", action="store_true", help="the engine speaks UCI, through polyglot")
     args = parser.parse_args()
     # A game keeps about one core busy (the engines take turns), and the GUI wants its share too.
     args.jobs = args.jobs or max(1, min(args.games, len(os.sched_getaffinity(0)) // 4))
@@ -108,18 +113,6 @@ def parse_arguments():
     # covers the start-up and a machine so slow that the GUI itself lags.
     args.game_timeout = START_SECONDS + 2 * 2 * (clock_seconds + args.increment * LONG_GAME_MOVES)
     return args
-
-
-def find_tools():
-    search_path = os.environ.get("PATH", "") + ":/usr/games:/usr/local/games"
-    found, missing = {}, []
-    for program, package in TOOLS:
-        path = shutil.which(program, path=search_path)
-        if path:
-            found[program] = path
-        else:
-            missing.append(package)
-    return found, missing
 
 
 class Match:
@@ -244,9 +237,14 @@ def play_game(args, tools, number, attempt):
         "-soundProgram", "/bin/true", "-popupExitMessage", "false", "-animateMoving", "false",
         "-firstDirectory", directory, "-fcp", "./first.sh", "-fn", names["first"],
         "-secondDirectory", directory, "-scp", "./second.sh", "-sn", names["second"],
-        # oxel speaks protocol 1 and answers no "protover"; fairymax crashes on "computer".
-        f"-{oxel_role}ProtocolVersion", "1", f"-{opponent_role}ComputerString", "",
+        # fairymax crashes on "computer".
+        f"-{opponent_role}ComputerString", "",
     ]
+    if args.uci:
+        command += [f"-{oxel_role[0]}UCI", "-adapterCommand",
+                    f'{tools["polyglot"]} -noini -ec "%fcp" -ed "%fd"']
+    else:
+        command += [f"-{oxel_role}ProtocolVersion", "1"]   # oxel answers no "protover"
     stalled = False
     log = open(os.path.join(directory, "xboard.out"), "w")
     with log, Display(tools["Xvfb"], directory) as display:

@@ -5,26 +5,21 @@ clock. Every game must end in checkmate, stalemate or a draw by rule, never by a
 illegal move or a lost engine. Then polyglot alone analyses a position with each program ("analyze",
 which it turns into "go infinite", and "exit", which it turns into "stop").
 
-Skips (exit status 77) when xboard, polyglot or xvfb-run is not installed."""
+Without xboard, polyglot or xvfb-run it fails naming the missing package, or exits 77 (a skip) when
+OXEL_ALLOW_SKIP=1."""
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
 from pipe_test import Engine  # noqa: E402
 
-SKIP = 77
-SEARCH_PATH = os.environ.get("PATH", "") + ":/usr/games"
 BAD_ENDINGS = re.compile(r"illegal|forfeit|on time|crash|disconnect|exit|error", re.I)
-
-
-def tool(name):
-    return shutil.which(name, path=SEARCH_PATH)
-
+tools = {}  # program name: path
 
 def play_match(plain, hashing, folder):
     dirs = {}
@@ -34,14 +29,14 @@ def play_match(plain, hashing, folder):
     games = os.path.join(folder, "games.pgn")
     debug = os.path.join(folder, "xboard.debug")
     command = [
-        tool("xvfb-run"), "-a", tool("xboard"),
+        tools["xvfb-run"], "-a", tools["xboard"],
         "-fcp", plain, "-fUCI", "-fd", dirs["first"],
         "-scp", hashing, "-sUCI", "-sd", dirs["second"],
-        "-adapterCommand", f'{tool("polyglot")} -noini -ec "%fcp" -ed "%fd" -log true -lf "%fd/polyglot.log"',
+        "-adapterCommand", f'{tools["polyglot"]} -noini -ec "%fcp" -ed "%fd" -log true -lf "%fd/polyglot.log"',
         "-mg", "2", "-tc", "0:06", "-xponder", "-xexit", "-sgf", games,
         "-saveSettingsOnExit", "false", "-debug", "-nameOfDebugFile", debug,
     ]
-    env = dict(os.environ, HOME=folder, PATH=SEARCH_PATH)
+    env = dict(os.environ, HOME=folder, PATH=needs.SEARCH_PATH)
     run = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
     output = run.stdout.decode("latin-1")
     assert run.returncode == 0, f"xboard exit status {run.returncode}: {output[-2000:]}"
@@ -67,7 +62,7 @@ def play_match(plain, hashing, folder):
 
 def analyse(program, folder):
     log = os.path.join(folder, os.path.basename(program) + ".analysis.log")
-    adapter = Engine(tool("polyglot"), "-noini", "-ec", program, "-log", "true", "-lf", log)
+    adapter = Engine(tools["polyglot"], "-noini", "-ec", program, "-log", "true", "-lf", log)
     adapter.send("xboard\nprotover 2\n")
     adapter.expect("feature done=1")
     adapter.send("new\nforce\nsetboard k7/8/2K5/8/8/8/8/7R w - - 0 1\npost\nanalyze\n")
@@ -88,10 +83,10 @@ def analyse(program, folder):
 
 def main():
     plain, hashing = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    missing = [name for name in ("xboard", "polyglot", "xvfb-run") if not tool(name)]
+    found, missing = needs.find("xboard", "polyglot", "xvfb-run", "xauth")
     if missing:
-        print(f"skipped: {', '.join(missing)} not installed")
-        return SKIP
+        return needs.missing_status("the UCI client test", missing)
+    tools.update(found)
     with tempfile.TemporaryDirectory() as folder:
         play_match(plain, hashing, folder)
         for program in (plain, hashing):

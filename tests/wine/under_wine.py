@@ -8,15 +8,17 @@ and two launchers for each program, which COMMAND names as the program to test:
                             since Wine cannot look into the pipes that a Unix program hands over)
     WORK_DIR/direct/oxel    the program on the Unix pipes themselves; Wine turns SIGINT into the Ctrl-C
                             of a Windows console program, which only reaches the program this way
-Then it runs COMMAND and exits with its status. A missing Wine or program fails the test with what
-brings it, or, with OXEL_SKIP_MISSING_TOOLS=1 set, reports a skip."""
+Then it runs COMMAND and exits with its status. A missing Wine or program fails the test, naming the
+Debian package that brings it, or, with OXEL_ALLOW_SKIP=1 set, reports a skip."""
 import fcntl
 import os
 import shutil
 import subprocess
 import sys
 
-SKIP = 77  # the tests' skip status in CTest
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
+
 PROGRAMS = ("oxel", "oxel_tt")
 RELAY = "oxel_pipe_relay.exe"
 # Nothing but a console program runs in the prefix: no X display, no debug channels, and no offer to
@@ -29,17 +31,6 @@ def find_wine():
         if shutil.which(name):
             return shutil.which(name)
     return "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else None
-
-
-def fail_missing(missing):
-    for item in missing:
-        print(f"missing: {item}", file=sys.stderr)
-    if os.environ.get("OXEL_SKIP_MISSING_TOOLS") == "1":
-        print("skipped: OXEL_SKIP_MISSING_TOOLS=1 is set", file=sys.stderr)
-        sys.exit(SKIP)
-    print("make test installs Wine and builds the Windows programs; OXEL_SKIP_MISSING_TOOLS=1 skips this test",
-          file=sys.stderr)
-    sys.exit(1)
 
 
 def windows_path(path):
@@ -87,11 +78,17 @@ def main():
         sys.exit(__doc__)
     exe_dir, work, command = sys.argv[1], sys.argv[2], sys.argv[4:]
     wine = find_wine()
-    missing = [] if wine else ["wine64 (install the Debian package wine64)"]
-    missing += [f"{os.path.join(exe_dir, name)} (make windows builds it)"
-                for name in [p + ".exe" for p in PROGRAMS] + [RELAY] if not os.path.exists(os.path.join(exe_dir, name))]
-    if missing:
-        fail_missing(missing)
+    test = "the test under Wine"
+    if not wine:
+        sys.exit(needs.missing_status(test, ["wine64"]))
+    absent = [name for name in [p + ".exe" for p in PROGRAMS] + [RELAY] if not os.path.exists(os.path.join(exe_dir, name))]
+    if absent:
+        # The Windows programs come from make windows, with MinGW-w64.
+        _, compiler = needs.find("x86_64-w64-mingw32-g++-posix")
+        if compiler:
+            sys.exit(needs.missing_status(test, compiler))
+        print(f"FAIL: {test} needs {', '.join(absent)} in {exe_dir}: make windows builds them")
+        sys.exit(1)
     set_up(wine, exe_dir, work)
     sys.stdout.flush()
     os.execvp(command[0], command)
