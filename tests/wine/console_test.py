@@ -10,7 +10,8 @@ import subprocess
 import sys
 import time
 
-from under_wine import fail_missing
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import needs  # noqa: E402
 
 SESSION = f"oxel-console-{os.getpid()}"
 
@@ -41,7 +42,7 @@ def deepest(shown):
 
 def main():
     if not shutil.which("tmux"):
-        fail_missing(["tmux (install the Debian package tmux)"])
+        sys.exit(needs.missing_status("the console test", ["tmux"]))
     launcher = sys.argv[1]
     tmux("new-session", "-d", "-s", SESSION, "-x", "200", "-y", "50", f"'{launcher}'; echo exit status $?; sleep 60")
     try:

@@ -8,7 +8,7 @@ import struct
 import sys
 import zipfile
 
-from under_wine import fail_missing
+from under_wine import missing_windows_build
 
 CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt"}
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
@@ -46,7 +46,7 @@ def imported_dlls(image):
 def main():
     path = sys.argv[1]
     if not os.path.exists(path):
-        fail_missing([f"{path} (make windows builds it)"])
+        sys.exit(missing_windows_build("the package test", [path]))
     with zipfile.ZipFile(path) as z:
         names = set(z.namelist())
         assert names == CONTENTS, f"the zip holds {sorted(names)}, not {sorted(CONTENTS)}"

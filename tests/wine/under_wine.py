@@ -33,6 +33,16 @@ def find_wine():
     return "/usr/lib/wine/wine64" if os.access("/usr/lib/wine/wine64", os.X_OK) else None
 
 
+def missing_windows_build(test, absent):
+    """Says that `test` needs the files `absent` of the Windows build, which make windows builds with
+    MinGW-w64; returns the test's exit status."""
+    _, compiler = needs.find("x86_64-w64-mingw32-g++-posix")
+    if compiler:
+        return needs.missing_status(test, compiler)
+    print(f"FAIL: {test} needs {', '.join(absent)}: make windows builds them")
+    return 1
+
+
 def windows_path(path):
     """The path as a Windows program sees it: drive Z: is the Unix root in a new prefix."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -81,14 +91,10 @@ def main():
     test = "the test under Wine"
     if not wine:
         sys.exit(needs.missing_status(test, ["wine64"]))
-    absent = [name for name in [p + ".exe" for p in PROGRAMS] + [RELAY] if not os.path.exists(os.path.join(exe_dir, name))]
+    absent = [os.path.join(exe_dir, name) for name in [p + ".exe" for p in PROGRAMS] + [RELAY]
+              if not os.path.exists(os.path.join(exe_dir, name))]
     if absent:
-        # The Windows programs come from make windows, with MinGW-w64.
-        _, compiler = needs.find("x86_64-w64-mingw32-g++-posix")
-        if compiler:
-            sys.exit(needs.missing_status(test, compiler))
-        print(f"FAIL: {test} needs {', '.join(absent)} in {exe_dir}: make windows builds them")
-        sys.exit(1)
+        sys.exit(missing_windows_build(test, absent))
     set_up(wine, exe_dir, work)
     sys.stdout.flush()
     os.execvp(command[0], command)
