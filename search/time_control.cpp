@@ -8,7 +8,7 @@ namespace {
 // search (the reply's way to the GUI, the moments the process waits to be scheduled, which a busy
 // machine makes long), so a fixed part, a few times the Move Overhead, and a twentieth of the time left.
 constexpr long long RESERVE_FIXED_MS = 20;
-constexpr long long RESERVE_OVERHEADS = 3;
+constexpr long long RESERVE_OVERHEADS = 5;
 constexpr long long RESERVE_FRACTION = 20;
 // When the clock does not say how many moves are left until the next time control, the game is
 // taken to last this many more; a new share is taken at every move, so the estimate need not be good.
@@ -24,9 +24,9 @@ int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves
     const long long usable =
         time_left_ms - RESERVE_FIXED_MS - RESERVE_OVERHEADS * overhead - time_left_ms / RESERVE_FRACTION;
     const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
-    // The increment comes after every move, and pays for the move's overhead first.
-    const long long from_increment = increment_ms * 3 / 4 - overhead;
-    long long share = usable / moves + (from_increment > 0 ? from_increment : 0);
+    // Three quarters of the increment, which comes after every move; the rest, with the reserve, is
+    // what the overhead costs the clock.
+    long long share = usable / moves + increment_ms * 3 / 4;
     // No move plans to use more than half of what lies above the reserve, not even the last one before
     // a time control: the clock the GUI keeps is charged for more than the search.
     if (share > usable / 2) share = usable / 2;

@@ -291,9 +291,9 @@ TEST_F(DriverTest, TheClockIsCheckedAtEveryMultipleOf1024AndTheNodeLimitEndsTheS
     EXPECT_TRUE(snapshot() == before);
 }
 
-// The reserve is 20 ms, three Move Overheads and a twentieth of the clock; the share is the time above
-// it over the moves to go, plus three quarters of the increment less the overhead, and never more than
-// half of the time above the reserve.
+// The reserve is 20 ms, five Move Overheads and a twentieth of the clock; the share is the time above
+// it over the moves to go, plus three quarters of the increment, and never more than half of the time
+// above the reserve.
 TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
     struct Case {
         long long left, increment;
@@ -301,18 +301,18 @@ TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
         int32_t share;
     };
     const Case cases[] = {
-        {1000, 10, 0, 50, 780 / 30},  // the overhead eats the increment
-        {1000, 10, 0, 0, 930 / 30 + 7},
-        {60000, 0, 0, 50, 56830 / 30},
-        {60000, 2000, 10, 50, 56830 / 10 + 1450},
-        {10000, 0, 1, 50, 9330 / 2},  // not even the last move before the time control takes it all
-        {10000, 0, 1, 1000, 6480 / 2},  // the reserve grows with the overhead
+        {1000, 10, 0, 50, 680 / 30 + 7},
+        {1000, 10, 0, 0, 930 / 30 + 7},  // less overhead, less reserve
+        {60000, 0, 0, 50, 56730 / 30},
+        {60000, 2000, 10, 50, 56730 / 10 + 1500},
+        {10000, 0, 1, 50, 9230 / 2},  // not even the last move before the time control takes it all
+        {10000, 0, 1, 1000, 4480 / 2},  // the reserve grows with the overhead
         {100, 1000, 0, 0, 75 / 2},    // an increment never makes up for time that is not on the clock
-        {100, 1000, 0, 50, 1},        // the least allowance
+        {100, 1000, 0, 50, 1},        // the least allowance: nothing above the reserve
         {21, 0, 0, 0, 1},
         {0, 0, 0, 50, 1},
         {-500, 100, 5, -7, 1},  // a clock already run out
-        {LLONG_MAX, LLONG_MAX, 0, 50, 949999830 / 2},  // clamped, never negative
+        {LLONG_MAX, LLONG_MAX, 0, 50, 949999730 / 2},  // clamped, never negative
     };
     for (const Case &c : cases)
         EXPECT_EQ(clock_share_ms(c.left, c.increment, c.moves_to_go, c.overhead), c.share)
