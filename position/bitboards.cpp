@@ -1,5 +1,6 @@
 #include "position/bitboards.h"
 
+#include "position/board.h"
 #include "position/position.h"
 
 uint64_t piece_set[2][6];
@@ -12,5 +13,5 @@ void sync_piece_sets() {
         for (int p = PAWN; p <= KING; ++p) piece_set[c][p] = 0, piece_count[c][p] = 0;
     colour_set[WHITE] = colour_set[BLACK] = occupied_set = 0;
     for (int s = 0; s < 64; ++s)
-        if (board_color[s] != EMPTY) add_piece(s, board_color[s], board_piece[s]);
+        if (board_color[s] != EMPTY) place_piece(s, board_color[s], board_piece[s]);
 }

@@ -12,7 +12,8 @@ extern uint64_t colour_set[2];
 extern uint64_t occupied_set;
 extern int piece_count[2][6];  // the number of squares in each piece set
 
-// Rebuilds the sets from board_color and board_piece; called after every direct set-up of the board.
+// Rebuilds the sets and counts from board_color and board_piece; called after every direct set-up of
+// the board. Moves keep them up to date (position/board.h).
 void sync_piece_sets();
 
 constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
@@ -26,22 +27,6 @@ inline int pop_lowest_square(uint64_t &set) {
     int square = lowest_square(set);
     set &= set - 1;
     return square;
-}
-
-inline void add_piece(int square, int colour, int piece) {
-    const uint64_t bit = square_bit(square);
-    piece_set[colour][piece] |= bit;
-    colour_set[colour] |= bit;
-    occupied_set |= bit;
-    ++piece_count[colour][piece];
-}
-
-inline void remove_piece(int square, int colour, int piece) {
-    const uint64_t bit = ~square_bit(square);
-    piece_set[colour][piece] &= bit;
-    colour_set[colour] &= bit;
-    occupied_set &= bit;
-    --piece_count[colour][piece];
 }
 
 // Attack tables, made at compile time from file and row arithmetic.

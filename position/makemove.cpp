@@ -3,6 +3,7 @@
 #include "position/attack.h"
 #include "position/board.h"
 #include "position/castling.h"
+#include "position/keys.h"
 
 namespace {
 
@@ -23,70 +24,76 @@ bool castling_allowed(const Castling &c) {
 
 }  // namespace
 
-int do_move(Move move) {
+int do_move(Move move) { return do_move(move, key_after(move)); }
+
+int do_move(Move move, uint64_t key_after_move) {
     const int from = move.from_square, to = move.to_square, flags = move.flags;
+    const int us = side_to_move, them = side_waiting;
+    if ((flags & MOVE_CASTLE) && !castling_allowed(castling_to(to))) return 0;
+
     UndoRecord &record = undo_stack[search_ply];
-    save_key(record);
-
-    if (flags & MOVE_CASTLE) {
-        const Castling &c = castling_to(to);
-        if (!castling_allowed(c)) return 0;
-        put_piece(c.rook_to, side_to_move, ROOK);
-        take_piece(c.rook_from);
-    }
-
     record.move = move;
     record.captured_piece = board_piece[to];
     record.prior_castle_rights = castle_rights;
     record.prior_ep_square = ep_square;
     record.prior_halfmove_clock = halfmove_clock;
+    save_key(record);
     ++search_ply;
 
-    const int rights = castle_rights & castle_mask[from] & castle_mask[to];
-    change_castle_key(castle_rights, rights);
-    castle_rights = rights;
+    castle_rights &= castle_mask[from] & castle_mask[to];
     ep_square = (flags & MOVE_DOUBLE_PUSH) ? square_behind(to) : NO_SQUARE;
     halfmove_clock = (flags & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : halfmove_clock + 1;
 
-    const int piece = (flags & MOVE_PROMOTION) ? move.promotion_piece : board_piece[from];
-    if (board_color[to] != EMPTY) take_piece(to);
-    take_piece(from);
-    put_piece(to, side_to_move, piece);
-    if (flags & MOVE_EN_PASSANT) take_piece(square_behind(to));
+    if (record.captured_piece != EMPTY) remove_piece(to, them, record.captured_piece);
+    if (flags & MOVE_PROMOTION) {
+        remove_piece(from, us, PAWN);
+        place_piece(to, us, move.promotion_piece);
+    } else {
+        move_piece(from, to, us, board_piece[from]);
+    }
+    if (flags & MOVE_EN_PASSANT) remove_piece(square_behind(to), them, PAWN);
+    if (flags & MOVE_CASTLE) {
+        const Castling &c = castling_to(to);
+        move_piece(c.rook_from, c.rook_to, us, ROOK);
+    }
 
-    side_to_move ^= 1;
-    side_waiting ^= 1;
-    toggle_side_key();
+    side_to_move = them;
+    side_waiting = us;
+    set_key(key_after_move);
 
     // The side that has just moved may not leave its king attacked.
-    if (side_in_check(side_waiting)) {
+    if (side_in_check(us)) {
         undo_move();
         return 0;
     }
     return 1;
 }
 
+// The same steps backwards, from the record.
 void undo_move() {
     --search_ply;
     side_to_move ^= 1;
     side_waiting ^= 1;
     const UndoRecord &record = undo_stack[search_ply];
     const Move m = record.move;
-    const int from = m.from_square, to = m.to_square;
+    const int from = m.from_square, to = m.to_square, us = side_to_move, them = side_waiting;
     castle_rights = record.prior_castle_rights;
     ep_square = record.prior_ep_square;
     halfmove_clock = record.prior_halfmove_clock;
     restore_key(record);
 
-    set_square(from, side_to_move, (m.flags & MOVE_PROMOTION) ? PAWN : board_piece[to]);
-    clear_square(to);
-    if (record.captured_piece != EMPTY) set_square(to, side_waiting, record.captured_piece);
     if (m.flags & MOVE_CASTLE) {
         const Castling &c = castling_to(to);
-        set_square(c.rook_from, side_to_move, ROOK);
-        clear_square(c.rook_to);
+        move_piece(c.rook_to, c.rook_from, us, ROOK);
     }
-    if (m.flags & MOVE_EN_PASSANT) set_square(square_behind(to), side_waiting, PAWN);
+    if (m.flags & MOVE_EN_PASSANT) place_piece(square_behind(to), them, PAWN);
+    if (m.flags & MOVE_PROMOTION) {
+        remove_piece(to, us, m.promotion_piece);
+        place_piece(from, us, PAWN);
+    } else {
+        move_piece(to, from, us, board_piece[to]);
+    }
+    if (record.captured_piece != EMPTY) place_piece(to, them, record.captured_piece);
 }
 
 Move first_legal_move() {

@@ -45,8 +45,9 @@ int alpha_beta(int alpha, int beta, int depth) {
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
         select_next_move(i, hash_move);
         const Move move = move_stack[i].move;
-        tt_prefetch(key_after(move));  // the child probes the table first: start loading its slot
-        if (!do_move(move)) continue;
+        const uint64_t child_key = key_after(move);
+        tt_prefetch(child_key);  // the child probes the table first: start loading its slot
+        if (!do_move(move, child_key)) continue;
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);
         undo_move();

@@ -211,6 +211,29 @@ bool same_list(const List &a, const List &b) {
     return true;
 }
 
+// Every move of the list made by the engine and by the reference: the same answer, the same position
+// after it, piece sets that follow the board, and the position as it was after the unmake.
+const char *make_fault(const List &list) {
+    const Snapshot before = snapshot();
+    for (int i = 0; i < list.size; ++i) {
+        const Move m = list.moves[i].move;
+        const int made = do_move(m);
+        const Snapshot engine = snapshot();
+        const char *sets_fault = piece_set_fault();
+        if (made) undo_move();
+        if (sets_fault) return "do_move leaves piece sets that are not those of the board";
+        if (!(snapshot() == before) || piece_set_fault()) return "undo_move does not give the position back";
+        if (literal::do_move(m) != made) return "do_move refuses another move than the rules do";
+        if (!made) continue;
+        compute_position_key();  // the reference keeps no key: the key of the position it made
+        const Snapshot reference = snapshot();
+        literal::undo_move();
+        compute_position_key();
+        if (!(engine == reference)) return "do_move leaves another position than the rules do";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const char *reference_fault() {
@@ -236,6 +259,7 @@ const char *reference_fault() {
         kind ? literal::generate_captures() : literal::generate_moves();
         copy_list(reference);
         if (!same_list(fast, reference)) fault = kind ? "generate_captures differs" : "generate_moves differs";
+        if (!fault && !kind) fault = make_fault(fast);
     }
     search_ply = saved_ply;
     ply_start[SCRATCH_PLY] = saved_start;

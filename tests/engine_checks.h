@@ -28,7 +28,8 @@ const char *state_fault();
 // engine exactly as it was.
 const char *take_back_fault(const Snapshot &base);
 
-// The faster attack tests, generators and evaluation of the engine give exactly what the versions
-// first written give (tests/reference) on the current position: the same answers, the same
-// lists in the same order with the same scores, the same value. Leaves the engine as it was.
+// The faster attack tests, generators, make and unmake and evaluation of the engine give exactly what
+// the versions first written give (tests/reference) on the current position: the same answers, the
+// same lists in the same order with the same scores, the same positions after every move, the same
+// value. Leaves the engine as it was.
 const char *reference_fault();
