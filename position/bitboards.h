@@ -80,6 +80,23 @@ constexpr RayTable make_rays() {
     return t;
 }
 
+// The direction of the ray from one square that passes through another, or -1 when none does.
+struct DirectionTable {
+    int8_t at[64][64];
+};
+
+constexpr DirectionTable make_directions() {
+    DirectionTable t{};
+    for (auto &row : t.at)
+        for (int8_t &d : row) d = -1;
+    const RayTable r = make_rays();
+    for (int d = 0; d < 8; ++d)
+        for (int s = 0; s < 64; ++s)
+            for (int n = 0; n < 64; ++n)
+                if (r.at[d][s] >> n & 1) t.at[s][n] = int8_t(d);
+    return t;
+}
+
 }  // namespace attack_tables
 
 constexpr attack_tables::StepTable knight_attacks = attack_tables::make_step_table(attack_tables::knight_steps);
@@ -87,6 +104,10 @@ constexpr attack_tables::StepTable king_attacks = attack_tables::make_step_table
 constexpr attack_tables::StepTable pawn_attackers[2] = {attack_tables::make_pawn_attackers(0),
                                                         attack_tables::make_pawn_attackers(1)};
 constexpr attack_tables::RayTable rays = attack_tables::make_rays();
+constexpr attack_tables::DirectionTable line_direction = attack_tables::make_directions();
+
+// The bishop's rays among the eight: up-left, up-right, down-left and down-right.
+constexpr bool diagonal_ray(int d) { return (1 << 0 | 1 << 2 | 1 << 5 | 1 << 7) >> d & 1; }
 
 // The nearest occupied square along ray d from `square`, or NO_SQUARE.
 inline int first_blocker(int d, int square) {

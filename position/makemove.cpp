@@ -22,13 +22,26 @@ bool castling_allowed(const Castling &c) {
     return true;
 }
 
+// Whether a move that neither moves the king nor captures en passant, made by a side that was not in
+// check, has left the mover's king attacked. The move emptied one square, `from`, and filled at most
+// one: the only attack it can open is along the line from the king through `from`, by the nearest
+// piece on that line if it is an enemy slider that moves along it.
+bool uncovers_king(int king, int from, int mover) {
+    const int d = line_direction.at[king][from];
+    if (d < 0) return false;
+    const int nearest = first_blocker(d, king);
+    const uint64_t *enemy = piece_set[mover ^ 1];
+    const uint64_t sliders = enemy[QUEEN] | (diagonal_ray(d) ? enemy[BISHOP] : enemy[ROOK]);
+    return nearest != NO_SQUARE && (sliders >> nearest & 1);
+}
+
 }  // namespace
 
-int do_move(Move move) { return do_move(move, key_after(move)); }
+int do_move(Move move) { return do_move(move, key_after(move), side_in_check(side_to_move)); }
 
-int do_move(Move move, uint64_t key_after_move) {
+int do_move(Move move, uint64_t key_after_move, int mover_in_check) {
     const int from = move.from_square, to = move.to_square, flags = move.flags;
-    const int us = side_to_move, them = side_waiting;
+    const int us = side_to_move, them = side_waiting, piece = board_piece[from];
     if ((flags & MOVE_CASTLE) && !castling_allowed(castling_to(to))) return 0;
 
     UndoRecord &record = undo_stack[search_ply];
@@ -49,7 +62,7 @@ int do_move(Move move, uint64_t key_after_move) {
         remove_piece(from, us, PAWN);
         place_piece(to, us, move.promotion_piece);
     } else {
-        move_piece(from, to, us, board_piece[from]);
+        move_piece(from, to, us, piece);
     }
     if (flags & MOVE_EN_PASSANT) remove_piece(square_behind(to), them, PAWN);
     if (flags & MOVE_CASTLE) {
@@ -61,8 +74,11 @@ int do_move(Move move, uint64_t key_after_move) {
     side_waiting = us;
     set_key(key_after_move);
 
-    // The side that has just moved may not leave its king attacked.
-    if (side_in_check(us)) {
+    // The side that has just moved may not leave its king attacked. Only a king move, en passant or a
+    // move out of check needs the full attack test.
+    const uint64_t kings = piece_set[us][KING];
+    const bool full_test = mover_in_check || piece == KING || (flags & MOVE_EN_PASSANT) || !kings;
+    if (full_test ? side_in_check(us) : uncovers_king(lowest_square(kings), from, us)) {
         undo_move();
         return 0;
     }

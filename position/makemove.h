@@ -8,9 +8,10 @@
 // Makes `move` (taken from a list generated at the current position) and returns 1, or returns 0 and
 // changes nothing when the move would leave the mover's king attacked or a castling's conditions fail.
 int do_move(Move move);
-// The same, given the key that the move gives the position (key_after(move)), which the search has
-// already computed to start loading the child's table slot.
-int do_move(Move move, uint64_t key_after_move);
+// The same, given what the search already knows: the key that the move gives the position
+// (key_after(move), computed to start loading the child's table slot) and whether the side to move
+// is in check (side_in_check(side_to_move)), which spares most moves the full attack test.
+int do_move(Move move, uint64_t key_after_move, int mover_in_check);
 
 // Takes back the move recorded in undo_stack[search_ply - 1]; search_ply must be at least 1.
 void undo_move();

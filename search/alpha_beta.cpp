@@ -47,7 +47,7 @@ int alpha_beta(int alpha, int beta, int depth) {
         const Move move = move_stack[i].move;
         const uint64_t child_key = key_after(move);
         tt_prefetch(child_key);  // the child probes the table first: start loading its slot
-        if (!do_move(move, child_key)) continue;
+        if (!do_move(move, child_key, in_check)) continue;
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);
         undo_move();

@@ -1,4 +1,5 @@
 #include "eval/evaluate.h"
+#include "position/attack.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -32,12 +33,14 @@ int capture_search(int alpha, int beta) {
 
     generate_captures();
     if (pv_follow) boost_pv_move();
+    // Making a move asks whether the side to move is in check; a node without captures never does.
+    const int in_check = ply_end[search_ply] > ply_start[search_ply] && side_in_check(side_to_move);
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
         select_next_move(i, hash_move);
         const Move move = move_stack[i].move;
         const uint64_t child_key = key_after(move);
         tt_prefetch(child_key);  // the child probes the table first: start loading its slot
-        if (!do_move(move, child_key)) continue;
+        if (!do_move(move, child_key, in_check)) continue;
         const int x = -capture_search(-beta, -alpha);
         undo_move();
         if (x <= alpha) continue;
