@@ -28,6 +28,12 @@ inline int pop_lowest_square(uint64_t &set) {
     set &= set - 1;
     return square;
 }
+// Takes the highest square out of a non-empty set.
+inline int pop_highest_square(uint64_t &set) {
+    int square = highest_square(set);
+    set ^= square_bit(square);
+    return square;
+}
 
 // Attack tables, made at compile time from file and row arithmetic.
 namespace attack_tables {

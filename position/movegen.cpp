@@ -4,6 +4,7 @@
 #include "position/castling.h"
 #include "position/geometry.h"
 #include "position/position.h"
+#include "position/sliders.h"
 
 namespace {
 
@@ -60,57 +61,61 @@ void push_pawn_moves(int i, bool all_advances) {
     }
 }
 
-// The moves of a piece on i along its directions, in the order of its direction table.
-void push_piece_moves(int i) {
-    int piece = board_piece[i];
-    for (int d = 0; d < direction_count[piece]; ++d) {
-        for (int n = step_from(i, directions[piece][d]); n != OFF_BOARD; n = step_from(n, directions[piece][d])) {
-            if (!is_empty(n)) {
-                if (board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
-                break;
-            }
-            push_move(i, n, 0);
-            if (!slides[piece]) break;
-        }
-    }
-}
-
 // The rays of the bishop's, the rook's and the queen's directions, in the order of their tables.
 constexpr int slider_rays[6][8] = {
     {}, {}, {0, 2, 5, 7}, {1, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {},
 };
 
-// All the squares on the rays of a bishop, rook or queen standing on a square.
-struct LineTable {
-    uint64_t at[6][64];
-};
-constexpr LineTable make_slider_lines() {
-    LineTable t{};
-    for (int piece = BISHOP; piece <= QUEEN; ++piece)
-        for (int s = 0; s < 64; ++s)
-            for (int d = 0; d < (piece == QUEEN ? 8 : 4); ++d) t.at[piece][s] |= rays.at[slider_rays[piece][d]][s];
-    return t;
+// The squares that a piece other than a pawn on i reaches on the current board, whoever stands there.
+uint64_t reach(int piece, int i) {
+    switch (piece) {
+    case KNIGHT: return knight_attacks.at[i];
+    case BISHOP: return bishop_attacks(i, occupied_set);
+    case ROOK: return rook_attacks(i, occupied_set);
+    case QUEEN: return bishop_attacks(i, occupied_set) | rook_attacks(i, occupied_set);
+    default: return king_attacks.at[i];
+    }
 }
-constexpr LineTable slider_lines = make_slider_lines();
 
-// The captures of a piece on i, in the same order: a stepping piece looks one step away in each
-// direction, a sliding piece at the nearest occupied square of each ray.
-void push_piece_captures(int i) {
+// A move of a piece other than a pawn onto an empty square or an enemy piece.
+void push_piece_move(int from, int to) {
+    if (board_color[to] == EMPTY)
+        append(from, to, 0, 0, history_score[from][to]);
+    else
+        append(from, to, 0, MOVE_CAPTURE, CAPTURE_ORDER_BASE + 10 * board_piece[to] - board_piece[from]);
+}
+
+// The moves of a piece on i along its directions, in the order of its direction table, nearest
+// square first. A knight's and a king's table runs from the lowest square to the highest; along a
+// ray toward lower squares the nearest square is the highest.
+void push_piece_moves(int i) {
     const int piece = board_piece[i];
+    const uint64_t targets = reach(piece, i) & ~colour_set[side_to_move];
     if (!slides[piece]) {
-        const uint64_t reach = (piece == KNIGHT ? knight_attacks : king_attacks).at[i];
-        if (!(reach & colour_set[side_waiting])) return;
-        for (int d = 0; d < 8; ++d) {
-            int n = step_from(i, directions[piece][d]);
-            if (n != OFF_BOARD && board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
-        }
+        for (uint64_t t = targets; t;) push_piece_move(i, pop_lowest_square(t));
         return;
     }
-    if (!(slider_lines.at[piece][i] & colour_set[side_waiting])) return;  // nothing to capture on its lines
-    for (int d = 0; d < direction_count[piece]; ++d) {
-        int n = first_blocker(slider_rays[piece][d], i);
-        if (n != NO_SQUARE && board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
+    for (int k = 0; k < direction_count[piece]; ++k) {
+        const int d = slider_rays[piece][k];
+        uint64_t on_ray = targets & rays.at[d][i];
+        if (d < 4)
+            while (on_ray) push_piece_move(i, pop_highest_square(on_ray));
+        else
+            while (on_ray) push_piece_move(i, pop_lowest_square(on_ray));
     }
+}
+
+// The captures of a piece on i, in the same order: a slider has at most one on each ray.
+void push_piece_captures(int i) {
+    const int piece = board_piece[i];
+    const uint64_t captures = reach(piece, i) & colour_set[side_waiting];
+    if (!captures) return;
+    if (!slides[piece]) {
+        for (uint64_t t = captures; t;) push_piece_move(i, pop_lowest_square(t));
+        return;
+    }
+    for (int k = 0; k < direction_count[piece]; ++k)
+        if (const uint64_t on_ray = captures & rays.at[slider_rays[piece][k]][i]) push_piece_move(i, lowest_square(on_ray));
 }
 
 // The pawn that captures onto ep_square from the file on its left is listed before the one on its right.
