@@ -2,7 +2,6 @@
 
 #include "position/bitboards.h"
 #include "position/castling.h"
-#include "position/geometry.h"
 #include "position/position.h"
 #include "position/sliders.h"
 
@@ -61,11 +60,6 @@ void push_pawn_moves(int i, bool all_advances) {
     }
 }
 
-// The rays of the bishop's, the rook's and the queen's directions, in the order of their tables.
-constexpr int slider_rays[6][8] = {
-    {}, {}, {0, 2, 5, 7}, {1, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {},
-};
-
 // The squares that a piece other than a pawn on i reaches on the current board, whoever stands there.
 uint64_t reach(int piece, int i) {
     switch (piece) {
@@ -85,37 +79,33 @@ void push_piece_move(int from, int to) {
         append(from, to, 0, MOVE_CAPTURE, CAPTURE_ORDER_BASE + 10 * board_piece[to] - board_piece[from]);
 }
 
-// The moves of a piece on i along its directions, in the order of its direction table, nearest
-// square first. A knight's and a king's table runs from the lowest square to the highest; along a
-// ray toward lower squares the nearest square is the highest.
-void push_piece_moves(int i) {
-    const int piece = board_piece[i];
-    const uint64_t targets = reach(piece, i) & ~colour_set[side_to_move];
-    if (!slides[piece]) {
-        for (uint64_t t = targets; t;) push_piece_move(i, pop_lowest_square(t));
-        return;
-    }
-    for (int k = 0; k < direction_count[piece]; ++k) {
-        const int d = slider_rays[piece][k];
-        uint64_t on_ray = targets & rays.at[d][i];
-        if (d < 4)
-            while (on_ray) push_piece_move(i, pop_highest_square(on_ray));
-        else
-            while (on_ray) push_piece_move(i, pop_lowest_square(on_ray));
-    }
+// The moves of a slider on i to the target squares on ray d, nearest first: along a ray toward lower
+// squares the nearest square is the highest.
+template <int d>
+void push_ray(int i, uint64_t targets) {
+    uint64_t on_ray = targets & rays.at[d][i];
+    while (on_ray) push_piece_move(i, d < 4 ? pop_highest_square(on_ray) : pop_lowest_square(on_ray));
 }
 
-// The captures of a piece on i, in the same order: a slider has at most one on each ray.
-void push_piece_captures(int i) {
-    const int piece = board_piece[i];
-    const uint64_t captures = reach(piece, i) & colour_set[side_waiting];
-    if (!captures) return;
-    if (!slides[piece]) {
-        for (uint64_t t = captures; t;) push_piece_move(i, pop_lowest_square(t));
-        return;
+// A slider's rays, one after the other.
+template <int... d>
+void push_rays(int i, uint64_t targets) {
+    (push_ray<d>(i, targets), ...);
+}
+
+// The moves of a piece on i to the target squares among those it reaches, direction by direction in
+// the order of the rules, nearest square first: the bishop's up-left, up-right, down-left and
+// down-right (rays 0, 2, 5, 7), the rook's up, left, right and down (1, 3, 4, 6), the queen's all eight
+// from up-left to down-right. The knight's and the king's steps, in that order, run from the lowest
+// square to the highest.
+void push_piece_moves(int i, int piece, uint64_t targets) {
+    switch (piece) {
+    case BISHOP: return push_rays<0, 2, 5, 7>(i, targets);
+    case ROOK: return push_rays<1, 3, 4, 6>(i, targets);
+    case QUEEN: return push_rays<0, 1, 2, 3, 4, 5, 6, 7>(i, targets);
+    default:
+        while (targets) push_piece_move(i, pop_lowest_square(targets));
     }
-    for (int k = 0; k < direction_count[piece]; ++k)
-        if (const uint64_t on_ray = captures & rays.at[slider_rays[piece][k]][i]) push_piece_move(i, lowest_square(on_ray));
 }
 
 // The pawn that captures onto ep_square from the file on its left is listed before the one on its right.
@@ -145,14 +135,15 @@ void generate(bool all_moves) {
     ply_end[search_ply] = ply_start[search_ply];
     uint64_t own = colour_set[side_to_move];
     if (!all_moves) own = (own & ~piece_set[side_to_move][PAWN]) | pawns_with_captures();
+    // Every move of a piece lands on an empty square or an enemy piece; a capture on an enemy piece.
+    const uint64_t allowed = all_moves ? ~colour_set[side_to_move] : colour_set[side_waiting];
     while (own) {
-        const int i = pop_lowest_square(own);
-        if (board_piece[i] == PAWN)
+        const int i = pop_lowest_square(own), piece = board_piece[i];
+        if (piece == PAWN) {
             push_pawn_moves(i, all_moves);
-        else if (all_moves)
-            push_piece_moves(i);
-        else
-            push_piece_captures(i);
+        } else if (const uint64_t targets = reach(piece, i) & allowed) {
+            push_piece_moves(i, piece, targets);
+        }
     }
     if (all_moves) {  // on the strength of the rights alone: do_move tests the rest
         for (const Castling &c : castlings)
