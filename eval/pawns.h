@@ -17,6 +17,8 @@ struct PawnInfo {
     bool filled;
     int structure[2];
     int king_files[2][4];
+    uint64_t without_own_pawn[2];  // the squares of the files on which the colour has no pawn
+    uint64_t without_pawn;         // the squares of the files without any pawn
 };
 
 // The entry for the pawns on the board. Since it depends on the two pawn sets and nothing else, it is

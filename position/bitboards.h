@@ -12,8 +12,8 @@ extern uint64_t colour_set[2];
 extern uint64_t occupied_set;
 extern int piece_count[2][6];  // the number of squares in each piece set
 
-// Rebuilds the sets and counts from board_color and board_piece; called after every direct set-up of
-// the board. Moves keep them up to date (position/board.h).
+// Rebuilds the sets, counts and square sums from board_color and board_piece; called after every
+// direct set-up of the board. Moves keep them up to date (position/board.h).
 void sync_piece_sets();
 
 constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
@@ -22,6 +22,14 @@ constexpr uint64_t row_squares(int row) { return uint64_t(0xFF) << (8 * row); } 
 inline uint64_t square_bit(int square) { return uint64_t(1) << square; }
 inline int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
 inline int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }
+// The number of squares in a set of few: counted one by one, which beats a full population count
+// where the processor has no instruction for it (the portable build assumes none).
+constexpr int square_count(uint64_t set) {
+    int n = 0;
+    for (; set; set &= set - 1) ++n;
+    return n;
+}
+
 // Takes the lowest square out of a non-empty set.
 inline int pop_lowest_square(uint64_t &set) {
     int square = lowest_square(set);

@@ -25,12 +25,6 @@ constexpr uint64_t blocker_mask(int square, bool diagonal) {
     return mask;
 }
 
-constexpr int square_count(uint64_t set) {
-    int n = 0;
-    for (; set; set &= set - 1) ++n;
-    return n;
-}
-
 // Numbers under which every set of blockers of the square gets an index of its own, or shares one
 // only with sets that leave the slider the same attacks. Found by trying sparse random numbers.
 constexpr uint64_t bishop_factors[64] = {

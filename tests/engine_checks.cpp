@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
+#include "position/board.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -87,10 +88,10 @@ const char *board_fault() {
     return nullptr;
 }
 
-// The piece sets and counts that the board arrays call for.
+// The piece sets, counts and square sums that the board arrays call for.
 const char *piece_set_fault() {
     uint64_t sets[2][6] = {}, colours[2] = {}, occupied = 0;
-    int counts[2][6] = {};
+    int counts[2][6] = {}, sums[2] = {};
     for (int s = 0; s < 64; ++s) {
         const int c = board_color[s], p = board_piece[s];
         if (c == EMPTY) continue;
@@ -98,9 +99,12 @@ const char *piece_set_fault() {
         colours[c] |= square_bit(s);
         occupied |= square_bit(s);
         ++counts[c][p];
+        sums[c] += square_values.at[c][p][s];
     }
     if (occupied != occupied_set || colours[WHITE] != colour_set[WHITE] || colours[BLACK] != colour_set[BLACK])
         return "the occupied squares are not those of the board arrays";
+    if (sums[WHITE] != square_sum[WHITE] || sums[BLACK] != square_sum[BLACK])
+        return "a square sum is not that of the board arrays";
     for (int c = WHITE; c <= BLACK; ++c)
         for (int p = PAWN; p <= KING; ++p)
             if (sets[c][p] != piece_set[c][p] || counts[c][p] != piece_count[c][p])
