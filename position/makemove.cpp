@@ -35,18 +35,54 @@ bool uncovers_king(int king, int from, int mover) {
     return nearest != NO_SQUARE && (sliders >> nearest & 1);
 }
 
+// The pieces of a move that does more than step a piece from one square to another: a promotion
+// changes the piece, en passant takes a pawn that is not on the target square, castling moves the
+// rook as well.
+void shift_special_pieces(Move move, int us) {
+    const int from = move.from_square, to = move.to_square;
+    if (move.flags & MOVE_PROMOTION) {
+        remove_piece(from, us, PAWN);
+        place_piece(to, us, move.promotion_piece);
+        return;
+    }
+    move_piece(from, to, us, board_piece[from]);
+    if (move.flags & MOVE_EN_PASSANT) remove_piece(square_behind(to), us ^ 1, PAWN);
+    if (move.flags & MOVE_CASTLE) {
+        const Castling &c = castling_to(to);
+        move_piece(c.rook_from, c.rook_to, us, ROOK);
+    }
+}
+
+// The same, backwards.
+void restore_special_pieces(Move move, int us) {
+    const int from = move.from_square, to = move.to_square;
+    if (move.flags & MOVE_PROMOTION) {
+        remove_piece(to, us, move.promotion_piece);
+        place_piece(from, us, PAWN);
+        return;
+    }
+    move_piece(to, from, us, board_piece[to]);
+    if (move.flags & MOVE_EN_PASSANT) place_piece(square_behind(to), us ^ 1, PAWN);
+    if (move.flags & MOVE_CASTLE) {
+        const Castling &c = castling_to(to);
+        move_piece(c.rook_to, c.rook_from, us, ROOK);
+    }
+}
+
+constexpr int SPECIAL_MOVES = MOVE_PROMOTION | MOVE_EN_PASSANT | MOVE_CASTLE;
+
 }  // namespace
 
 int do_move(Move move) { return do_move(move, key_after(move), side_in_check(side_to_move)); }
 
 int do_move(Move move, uint64_t key_after_move, int mover_in_check) {
     const int from = move.from_square, to = move.to_square, flags = move.flags;
-    const int us = side_to_move, them = side_waiting, piece = board_piece[from];
+    const int us = side_to_move, them = us ^ 1, piece = board_piece[from], captured = board_piece[to];
     if ((flags & MOVE_CASTLE) && !castling_allowed(castling_to(to))) return 0;
 
     UndoRecord &record = undo_stack[search_ply];
     record.move = move;
-    record.captured_piece = board_piece[to];
+    record.captured_piece = captured;
     record.prior_castle_rights = castle_rights;
     record.prior_ep_square = ep_square;
     record.prior_halfmove_clock = halfmove_clock;
@@ -57,18 +93,11 @@ int do_move(Move move, uint64_t key_after_move, int mover_in_check) {
     ep_square = (flags & MOVE_DOUBLE_PUSH) ? square_behind(to) : NO_SQUARE;
     halfmove_clock = (flags & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : halfmove_clock + 1;
 
-    if (record.captured_piece != EMPTY) remove_piece(to, them, record.captured_piece);
-    if (flags & MOVE_PROMOTION) {
-        remove_piece(from, us, PAWN);
-        place_piece(to, us, move.promotion_piece);
-    } else {
+    if (captured != EMPTY) remove_piece(to, them, captured);
+    if (flags & SPECIAL_MOVES)
+        shift_special_pieces(move, us);
+    else
         move_piece(from, to, us, piece);
-    }
-    if (flags & MOVE_EN_PASSANT) remove_piece(square_behind(to), them, PAWN);
-    if (flags & MOVE_CASTLE) {
-        const Castling &c = castling_to(to);
-        move_piece(c.rook_from, c.rook_to, us, ROOK);
-    }
 
     side_to_move = them;
     side_waiting = us;
@@ -92,24 +121,17 @@ void undo_move() {
     side_waiting ^= 1;
     const UndoRecord &record = undo_stack[search_ply];
     const Move m = record.move;
-    const int from = m.from_square, to = m.to_square, us = side_to_move, them = side_waiting;
+    const int from = m.from_square, to = m.to_square, us = side_to_move;
     castle_rights = record.prior_castle_rights;
     ep_square = record.prior_ep_square;
     halfmove_clock = record.prior_halfmove_clock;
     restore_key(record);
 
-    if (m.flags & MOVE_CASTLE) {
-        const Castling &c = castling_to(to);
-        move_piece(c.rook_to, c.rook_from, us, ROOK);
-    }
-    if (m.flags & MOVE_EN_PASSANT) place_piece(square_behind(to), them, PAWN);
-    if (m.flags & MOVE_PROMOTION) {
-        remove_piece(to, us, m.promotion_piece);
-        place_piece(from, us, PAWN);
-    } else {
+    if (m.flags & SPECIAL_MOVES)
+        restore_special_pieces(m, us);
+    else
         move_piece(to, from, us, board_piece[to]);
-    }
-    if (record.captured_piece != EMPTY) place_piece(to, them, record.captured_piece);
+    if (record.captured_piece != EMPTY) place_piece(to, us ^ 1, record.captured_piece);
 }
 
 Move first_legal_move() {
