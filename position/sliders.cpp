@@ -8,7 +8,7 @@ namespace {
 uint64_t walked_attacks(int square, uint64_t occupied, bool diagonal) {
     uint64_t attacks = 0;
     for (int d = 0; d < 8; ++d) {
-        if (slider_tables::diagonal_step(d) != diagonal) continue;
+        if (diagonal_ray(d) != diagonal) continue;
         const uint64_t ray = rays.at[d][square], blockers = ray & occupied;
         if (!blockers) {
             attacks |= ray;
@@ -26,7 +26,8 @@ void fill(const slider_tables::Magic (&kind)[64], bool diagonal) {
         const slider_tables::Magic &m = kind[s];
         uint64_t subset = 0;
         do {
-            slider_attack_table[m.offset + int((subset * m.factor) >> m.shift)] = walked_attacks(s, subset, diagonal);
+            const int index = m.offset + int((subset * m.factor) >> m.shift);
+            slider_attack_table[index] = walked_attacks(s, subset, diagonal);
             subset = (subset - m.mask) & m.mask;
         } while (subset);
     }

@@ -10,16 +10,15 @@
 
 namespace slider_tables {
 
-constexpr bool diagonal_step(int d) { return attack_tables::ray_steps[d][0] != 0 && attack_tables::ray_steps[d][1] != 0; }
-
 // The squares whose occupant can stop a slider short: its rays without their last squares, which it
 // reaches whatever stands there.
 constexpr uint64_t blocker_mask(int square, bool diagonal) {
+    using attack_tables::on_board, attack_tables::ray_steps;
     uint64_t mask = 0;
     for (int d = 0; d < 8; ++d) {
-        if (diagonal_step(d) != diagonal) continue;
-        const int df = attack_tables::ray_steps[d][0], dr = attack_tables::ray_steps[d][1];
-        for (int f = (square & 7) + df, r = (square >> 3) + dr; attack_tables::on_board(f + df, r + dr); f += df, r += dr)
+        if (diagonal_ray(d) != diagonal) continue;
+        const int df = ray_steps[d][0], dr = ray_steps[d][1];
+        for (int f = (square & 7) + df, r = (square >> 3) + dr; on_board(f + df, r + dr); f += df, r += dr)
             mask |= uint64_t(1) << (r * 8 + f);
     }
     return mask;
@@ -106,5 +105,9 @@ inline uint64_t magic_attacks(const slider_tables::Magic &m, uint64_t occupied) 
 
 // The squares a bishop or rook on the square attacks: up to and including the nearest occupied square
 // in each direction, whoever stands there.
-inline uint64_t bishop_attacks(int square, uint64_t occupied) { return magic_attacks(magics.bishop[square], occupied); }
-inline uint64_t rook_attacks(int square, uint64_t occupied) { return magic_attacks(magics.rook[square], occupied); }
+inline uint64_t bishop_attacks(int square, uint64_t occupied) {
+    return magic_attacks(magics.bishop[square], occupied);
+}
+inline uint64_t rook_attacks(int square, uint64_t occupied) {
+    return magic_attacks(magics.rook[square], occupied);
+}
