@@ -43,11 +43,11 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (pv_follow) boost_pv_move();
     int legal_moves = 0;
     const int first = ply_start[search_ply], end = ply_end[search_ply];
-    uint64_t next_key = first < end ? pick_move(first, hash_move) : 0;
+    uint64_t next_key = 0;
     for (int i = first; i < end; ++i) {
+        const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
         const Move move = move_stack[i].move;
-        const uint64_t child_key = next_key;
-        if (i + 1 < end) next_key = pick_move(i + 1, hash_move);  // its slot loads while this move is searched
+        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);  // loads while this one is searched
         if (!do_move(move, child_key, in_check)) continue;
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);

@@ -36,11 +36,11 @@ int capture_search(int alpha, int beta) {
     const int first = ply_start[search_ply], end = ply_end[search_ply];
     // Making a move asks whether the side to move is in check; a node without captures never does.
     const int in_check = first < end && side_in_check(side_to_move);
-    uint64_t next_key = first < end ? pick_move(first, hash_move) : 0;
+    uint64_t next_key = 0;
     for (int i = first; i < end; ++i) {
+        const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
         const Move move = move_stack[i].move;
-        const uint64_t child_key = next_key;
-        if (i + 1 < end) next_key = pick_move(i + 1, hash_move);  // its slot loads while this move is searched
+        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);  // loads while this one is searched
         if (!do_move(move, child_key, in_check)) continue;
         const int x = -capture_search(-beta, -alpha);
         undo_move();

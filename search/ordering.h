@@ -33,9 +33,10 @@ void boost_pv_move();
 void select_next_move(int index, uint16_t hash_move = NO_HASH_MOVE);
 
 // Brings the move to try at `index` into place, as select_next_move does, and starts loading the table
-// slot of the position it leads to (hashing build); returns that position's key. The searchers pick
-// each move while the one before it is searched: the list is not changed by searching a move, so the
-// order is the same, and the slot has the whole search of the move before to arrive.
+// slot of the position it leads to (hashing build); returns that position's key. From its third move
+// on, a node picks each move while the one before it is searched, so that the slot has that whole
+// search to arrive: searching a move does not change the list, so the order is the same. The first two
+// are picked as they are tried, since most nodes that cut off do so on their first move.
 inline uint64_t pick_move(int index, uint16_t hash_move) {
     select_next_move(index, hash_move);
     const uint64_t key = key_after(move_stack[index].move);
