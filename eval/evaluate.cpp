@@ -23,8 +23,8 @@ void count_material() {
 // Rooks on files without pawns of their own colour, more on files without any; and on the seventh row.
 int rook_score(int c, uint64_t rooks, const PawnInfo &pawns) {
     const uint64_t seventh_row = row_squares(c == WHITE ? 1 : 6);
-    return ROOK_FILE_WITHOUT_OWN_PAWN * square_count(rooks & pawns.without_own_pawn[c]) +
-           ROOK_FILE_WITHOUT_PAWN * square_count(rooks & pawns.without_pawn) +
+    return ROOK_FILE_WITHOUT_OWN_PAWN * square_count(rooks & file_squares_of(pawns.files_without_own_pawn[c])) +
+           ROOK_FILE_WITHOUT_PAWN * square_count(rooks & file_squares_of(pawns.files_without_pawn)) +
            ROOK_ON_SEVENTH_ROW * square_count(rooks & seventh_row);
 }
 

@@ -63,14 +63,14 @@ void fill_pawn_info(PawnInfo &e) {
     e.black_pawns = piece_set[BLACK][PAWN];
     e.filled = true;
     for (int c = WHITE; c <= BLACK; ++c) {
-        e.structure[c] = pawn_structure_score(c);
-        e.king_files[c][QUEEN_SIDE_FILES] = wing_score(c, 1);
-        e.king_files[c][KING_SIDE_FILES] = wing_score(c, 6);
-        e.king_files[c][D_FILE] = open_file_score(3);
-        e.king_files[c][E_FILE] = open_file_score(4);
-        e.without_own_pawn[c] = ~file_fill(piece_set[c][PAWN]);
+        e.structure[c] = int16_t(pawn_structure_score(c));
+        e.king_files[c][QUEEN_SIDE_FILES] = int8_t(wing_score(c, 1));
+        e.king_files[c][KING_SIDE_FILES] = int8_t(wing_score(c, 6));
+        e.king_files[c][D_FILE] = int8_t(open_file_score(3));
+        e.king_files[c][E_FILE] = int8_t(open_file_score(4));
+        e.files_without_own_pawn[c] = uint8_t(~file_fill(piece_set[c][PAWN]));
     }
-    e.without_pawn = ~file_fill(e.white_pawns | e.black_pawns);
+    e.files_without_pawn = uint8_t(~file_fill(e.white_pawns | e.black_pawns));
 }
 
 }  // namespace
