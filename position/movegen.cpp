@@ -71,12 +71,12 @@ uint64_t reach(int piece, int i) {
     }
 }
 
-// A move of a piece other than a pawn onto an empty square or an enemy piece.
+// A move of a piece other than a pawn onto an empty square or an enemy piece. Both scores are read
+// and one is chosen, which costs less than guessing wrong which kind of move comes next.
 void push_piece_move(int from, int to) {
-    if (board_color[to] == EMPTY)
-        append(from, to, 0, 0, history_score[from][to]);
-    else
-        append(from, to, 0, MOVE_CAPTURE, CAPTURE_ORDER_BASE + 10 * board_piece[to] - board_piece[from]);
+    const bool capture = board_color[to] != EMPTY;
+    const int capture_score = CAPTURE_ORDER_BASE + 10 * board_piece[to] - board_piece[from];
+    append(from, to, 0, capture ? MOVE_CAPTURE : 0, capture ? capture_score : history_score[from][to]);
 }
 
 // The moves of a slider on i to the target squares on ray d, nearest first: along a ray toward lower
