@@ -7,13 +7,17 @@
 
 namespace {
 
+// The rare steps of a move (castling's tests, the special moves' pieces) are kept out of line
+// ([[gnu::noinline]]; other compilers ignore it): inlined, they would crowd the registers of the
+// common path of every move.
+
 // The square behind `to` as the side to move sees it: the one a double push passes over, and the one
 // whose pawn an en-passant capture takes.
 int square_behind(int to) { return side_to_move == WHITE ? to + 8 : to - 8; }
 
 // A castling whose king is in check, whose squares between are not empty, or whose king crosses or
 // lands on an attacked square is refused.
-bool castling_allowed(const Castling &c) {
+[[gnu::noinline]] bool castling_allowed(const Castling &c) {
     if (side_in_check(side_to_move)) return false;
     for (int k = 0; k < c.empty_count; ++k)
         if (board_color[c.must_be_empty[k]] != EMPTY) return false;
@@ -38,7 +42,7 @@ bool uncovers_king(int king, int from, int mover) {
 // The pieces of a move that does more than step a piece from one square to another: a promotion
 // changes the piece, en passant takes a pawn that is not on the target square, castling moves the
 // rook as well.
-void shift_special_pieces(Move move, int us) {
+[[gnu::noinline]] void shift_special_pieces(Move move, int us) {
     const int from = move.from_square, to = move.to_square;
     if (move.flags & MOVE_PROMOTION) {
         remove_piece(from, us, PAWN);
@@ -54,7 +58,7 @@ void shift_special_pieces(Move move, int us) {
 }
 
 // The same, backwards.
-void restore_special_pieces(Move move, int us) {
+[[gnu::noinline]] void restore_special_pieces(Move move, int us) {
     const int from = move.from_square, to = move.to_square;
     if (move.flags & MOVE_PROMOTION) {
         remove_piece(to, us, move.promotion_piece);
