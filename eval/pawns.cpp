@@ -55,7 +55,7 @@ int pawn_structure_score(int c) {
 
 namespace {
 
-constexpr int PAWN_TABLE_BITS = 13;
+constexpr int PAWN_TABLE_BITS = 14;
 PawnInfo pawn_table[1 << PAWN_TABLE_BITS];
 
 void fill_pawn_info(PawnInfo &e) {
