@@ -23,7 +23,7 @@ PROGRAMS = ["oxel", "oxel_tt"]
 def build(source, build_dir):
     subprocess.run(["cmake", "-S", source, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DOXEL_TESTS=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", "--target"] + PROGRAMS, check=True,
+    subprocess.run(["cmake", "--build", build_dir, "-j4", "--target"] + PROGRAMS, check=True,
                    stdout=subprocess.DEVNULL)
 
 
