@@ -27,16 +27,11 @@ int square_behind(int to) { return side_to_move == WHITE ? to + 8 : to - 8; }
 }
 
 // Whether a move that neither moves the king nor captures en passant, made by a side that was not in
-// check, has left the mover's king attacked. The move emptied one square, `from`, and filled at most
-// one: the only attack it can open is along the line from the king through `from`, by the nearest
-// piece on that line if it is an enemy slider that moves along it.
-bool uncovers_king(int king, int from, int mover) {
-    const int d = line_direction.at[king][from];
-    if (d < 0) return false;
-    const int nearest = first_blocker(d, king);
-    const uint64_t *enemy = piece_set[mover ^ 1];
-    const uint64_t sliders = enemy[QUEEN] | (diagonal_ray(d) ? enemy[BISHOP] : enemy[ROOK]);
-    return nearest != NO_SQUARE && (sliders >> nearest & 1);
+// check, leaves the mover's king attacked. The move empties one square, `from`, and fills at most one:
+// it can only open the line of a slider to the king, and only when the piece on `from` is pinned to
+// it and leaves the line between them.
+bool leaves_pin(int king, int from, int to, uint64_t pinned) {
+    return (pinned >> from & 1) && line_direction.at[king][to] != line_direction.at[king][from];
 }
 
 // The pieces of a move that does more than step a piece from one square to another: a promotion
@@ -77,9 +72,9 @@ constexpr int SPECIAL_MOVES = MOVE_PROMOTION | MOVE_EN_PASSANT | MOVE_CASTLE;
 
 }  // namespace
 
-int do_move(Move move) { return do_move(move, key_after(move), side_in_check(side_to_move)); }
+int do_move(Move move) { return do_move(move, key_after(move), king_safety()); }
 
-int do_move(Move move, uint64_t key_after_move, int mover_in_check) {
+int do_move(Move move, uint64_t key_after_move, const KingSafety &safety) {
     const int from = move.from_square, to = move.to_square, flags = move.flags;
     const int us = side_to_move, them = us ^ 1, piece = board_piece[from], captured = board_piece[to];
     if ((flags & MOVE_CASTLE) && !castling_allowed(castling_to(to))) return 0;
@@ -110,8 +105,8 @@ int do_move(Move move, uint64_t key_after_move, int mover_in_check) {
     // The side that has just moved may not leave its king attacked. Only a king move, en passant or a
     // move out of check needs the full attack test.
     const uint64_t kings = piece_set[us][KING];
-    const bool full_test = mover_in_check || piece == KING || (flags & MOVE_EN_PASSANT) || !kings;
-    if (full_test ? side_in_check(us) : uncovers_king(lowest_square(kings), from, us)) {
+    const bool full_test = safety.in_check || piece == KING || (flags & MOVE_EN_PASSANT) || !kings;
+    if (full_test ? side_in_check(us) : leaves_pin(lowest_square(kings), from, to, safety.pinned)) {
         undo_move();
         return 0;
     }

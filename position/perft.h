@@ -16,11 +16,11 @@ template <class Visit>
 uint64_t perft(int depth, const Visit &visit) {
     if (depth == 0) return 1;
     generate_moves();
-    const int in_check = side_in_check(side_to_move);
+    const KingSafety safety = king_safety();
     uint64_t leaves = 0;
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
         const Move move = move_stack[i].move;
-        if (!do_move(move, key_after(move), in_check)) continue;
+        if (!do_move(move, key_after(move), safety)) continue;
         visit();
         leaves += perft(depth - 1, visit);
         undo_move();

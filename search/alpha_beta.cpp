@@ -35,7 +35,8 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (search_ply >= MAX_PLY) return evaluate_position();
 
     // 4. Check extension: a side in check is searched one ply deeper.
-    const int in_check = side_in_check(side_to_move);
+    const KingSafety safety = king_safety();
+    const int in_check = safety.in_check;
     if (in_check) ++depth;
 
     // 5. The moves, best first; illegal ones are refused by do_move and skipped.
@@ -48,7 +49,7 @@ int alpha_beta(int alpha, int beta, int depth) {
         const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
         const Move move = move_stack[i].move;
         if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);  // loads while this one is searched
-        if (!do_move(move, child_key, in_check)) continue;
+        if (!do_move(move, child_key, safety)) continue;
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);
         undo_move();

@@ -34,14 +34,14 @@ int capture_search(int alpha, int beta) {
     generate_captures();
     if (pv_follow) boost_pv_move();
     const int first = ply_start[search_ply], end = ply_end[search_ply];
-    // Making a move asks whether the side to move is in check; a node without captures never does.
-    const int in_check = first < end && side_in_check(side_to_move);
+    // Making a move asks about the side to move's king; a node without captures never does.
+    const KingSafety safety = first < end ? king_safety() : KingSafety{0, 0};
     uint64_t next_key = 0;
     for (int i = first; i < end; ++i) {
         const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
         const Move move = move_stack[i].move;
         if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);  // loads while this one is searched
-        if (!do_move(move, child_key, in_check)) continue;
+        if (!do_move(move, child_key, safety)) continue;
         const int x = -capture_search(-beta, -alpha);
         undo_move();
         if (x <= alpha) continue;

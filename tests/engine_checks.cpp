@@ -246,6 +246,7 @@ const char *reference_fault() {
             if (square_attacked(s, c) != literal::square_attacked(s, c)) return "square_attacked differs";
         if (side_in_check(c) != literal::side_in_check(c)) return "side_in_check differs";
     }
+    if (king_safety().in_check != literal::side_in_check(side_to_move)) return "king_safety's check differs";
     if (evaluate_position() != literal::evaluate_position()) return "evaluate_position differs";
 
     // The lists are made at a ply of their own near the end of the move stack, which no caller uses
