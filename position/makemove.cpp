@@ -17,8 +17,8 @@ int square_behind(int to) { return side_to_move == WHITE ? to + 8 : to - 8; }
 
 // A castling whose king is in check, whose squares between are not empty, or whose king crosses or
 // lands on an attacked square is refused.
-[[gnu::noinline]] bool castling_allowed(const Castling &c) {
-    if (side_in_check(side_to_move)) return false;
+[[gnu::noinline]] bool castling_allowed(const Castling &c, bool in_check) {
+    if (in_check) return false;
     for (int k = 0; k < c.empty_count; ++k)
         if (board_color[c.must_be_empty[k]] != EMPTY) return false;
     for (int square : c.must_not_be_attacked)
@@ -77,7 +77,7 @@ int do_move(Move move) { return do_move(move, key_after(move), king_safety()); }
 int do_move(Move move, uint64_t key_after_move, const KingSafety &safety) {
     const int from = move.from_square, to = move.to_square, flags = move.flags;
     const int us = side_to_move, them = us ^ 1, piece = board_piece[from], captured = board_piece[to];
-    if ((flags & MOVE_CASTLE) && !castling_allowed(castling_to(to))) return 0;
+    if ((flags & MOVE_CASTLE) && !castling_allowed(castling_to(to), safety.in_check)) return 0;
 
     UndoRecord &record = undo_stack[search_ply];
     record.move = move;
