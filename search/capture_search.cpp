@@ -39,6 +39,9 @@ int capture_search(int alpha, int beta) {
     uint64_t next_key = 0;
     for (int i = first; i < end; ++i) {
         const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
+        // A list holds the hash move at most once, and the first pick brought it forward: the later
+        // picks need not look for it.
+        hash_move = NO_HASH_MOVE;
         const Move move = move_stack[i].move;
         if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);  // loads while this one is searched
         if (!do_move(move, child_key, safety)) continue;
