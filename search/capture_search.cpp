@@ -38,12 +38,12 @@ int capture_search(int alpha, int beta) {
     const KingSafety safety = first < end ? king_safety() : KingSafety{0, 0};
     uint64_t next_key = 0;
     for (int i = first; i < end; ++i) {
+        // The first two moves are picked as they are tried, every later one while the move before it
+        // is searched; only the first pick looks for the hash move (see pick_move).
         const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
-        // A list holds the hash move at most once, and the first pick brought it forward: the later
-        // picks need not look for it.
         hash_move = NO_HASH_MOVE;
         const Move move = move_stack[i].move;
-        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);  // loads while this one is searched
+        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);
         if (!do_move(move, child_key, safety)) continue;
         const int x = -capture_search(-beta, -alpha);
         undo_move();

@@ -36,7 +36,8 @@ void select_next_move(int index, uint16_t hash_move = NO_HASH_MOVE);
 // slot of the position it leads to (hashing build); returns that position's key. From its third move
 // on, a node picks each move while the one before it is searched, so that the slot has that whole
 // search to arrive: searching a move does not change the list, so the order is the same. The first two
-// are picked as they are tried, since most nodes that cut off do so on their first move.
+// are picked as they are tried, since most nodes that cut off do so on their first move. A list holds
+// the hash move at most once and the first pick brings it forward, so the later picks pass none.
 inline uint64_t pick_move(int index, uint16_t hash_move) {
     select_next_move(index, hash_move);
     const uint64_t key = key_after(move_stack[index].move);
