@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/bitboards.h"
+
 // The sum of these values over all pawns of the colour.
 int pawn_structure_score(int colour);
 
@@ -26,7 +28,7 @@ struct PawnInfo {
 static_assert(sizeof(PawnInfo) == 32, "a pawn entry is thirty-two bytes");
 
 // The squares of the files whose bits are set.
-inline uint64_t file_squares_of(uint8_t files) { return files * 0x0101010101010101ull; }
+inline uint64_t file_squares_of(uint8_t files) { return files * FILE_A; }
 
 // The entry for the pawns on the board. Since it depends on the two pawn sets and nothing else, it is
 // kept in a small table and computed again only for a placement of pawns that is not there.

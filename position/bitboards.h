@@ -122,10 +122,3 @@ constexpr attack_tables::DirectionTable line_direction = attack_tables::make_dir
 
 // The bishop's rays among the eight: up-left, up-right, down-left and down-right.
 constexpr bool diagonal_ray(int d) { return (1 << 0 | 1 << 2 | 1 << 5 | 1 << 7) >> d & 1; }
-
-// The nearest occupied square along ray d from `square`, or NO_SQUARE.
-inline int first_blocker(int d, int square) {
-    uint64_t blockers = rays.at[d][square] & occupied_set;
-    if (!blockers) return NO_SQUARE;
-    return d < 4 ? highest_square(blockers) : lowest_square(blockers);
-}
