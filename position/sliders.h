@@ -25,7 +25,8 @@ constexpr uint64_t blocker_mask(int square, bool diagonal) {
 }
 
 // Numbers under which every set of blockers of the square gets an index of its own, or shares one
-// only with sets that leave the slider the same attacks. Found by trying sparse random numbers.
+// only with sets that leave the slider the same attacks. Found by trying sparse random numbers (the
+// AND of three) until one served; a test checks every set of every square.
 constexpr uint64_t bishop_factors[64] = {
     0x1032083004294040ull, 0x6008081100620102ull, 0x2048048C05808800ull, 0x1004242481010020ull,
     0x1030882000008480ull, 0x0212482014010802ull, 0x000200B068084000ull, 0x0002014104016090ull,
@@ -74,19 +75,20 @@ struct Magics {
     int size;  // of the table, both kinds together
 };
 
+// A square's entry, its attacks placed at `offset`, which then moves past them.
+constexpr Magic make_magic(int square, bool diagonal, int &offset) {
+    const uint64_t mask = blocker_mask(square, diagonal);
+    const uint64_t factor = diagonal ? bishop_factors[square] : rook_factors[square];
+    const Magic m{mask, factor, 64 - square_count(mask), offset};
+    offset += 1 << square_count(mask);
+    return m;
+}
+
 constexpr Magics make_magics() {
     Magics m{};
     int offset = 0;
-    for (int s = 0; s < 64; ++s) {
-        const uint64_t mask = blocker_mask(s, true);
-        m.bishop[s] = Magic{mask, bishop_factors[s], 64 - square_count(mask), offset};
-        offset += 1 << square_count(mask);
-    }
-    for (int s = 0; s < 64; ++s) {
-        const uint64_t mask = blocker_mask(s, false);
-        m.rook[s] = Magic{mask, rook_factors[s], 64 - square_count(mask), offset};
-        offset += 1 << square_count(mask);
-    }
+    for (int s = 0; s < 64; ++s) m.bishop[s] = make_magic(s, true, offset);
+    for (int s = 0; s < 64; ++s) m.rook[s] = make_magic(s, false, offset);
     m.size = offset;
     return m;
 }
@@ -95,8 +97,8 @@ constexpr Magics make_magics() {
 
 constexpr slider_tables::Magics magics = slider_tables::make_magics();
 
-// Filled once at start-up, from the rays: a hundred thousand entries are more than compilers are
-// willing to work out at compile time.
+// Filled once at start-up, before main, from the rays: its hundred thousand entries are more than
+// compilers are willing to work out at compile time.
 extern uint64_t slider_attack_table[magics.size];
 
 inline uint64_t magic_attacks(const slider_tables::Magic &m, uint64_t occupied) {
