@@ -6,7 +6,10 @@ in turn, several times, and prints the median ratio new/old of the nodes per sec
 that both builds print the same thing apart from times and rates: the same node counts, scores and
 lines, and the same perft counts.
 
-    bench/compare_speed.py OLD_COMMIT [--runs 7] [--perft-depth 5]
+    bench/compare_speed.py OLD_COMMIT [--runs 7] [--perft-depth 5] [--pin CPU]
+
+On a shared machine, --pin runs both builds on the one processor given, so that neither is moved
+from processor to processor in the middle of a run.
 """
 import argparse
 import os
@@ -23,13 +26,14 @@ PROGRAMS = ["oxel", "oxel_tt"]
 def build(source, build_dir):
     subprocess.run(["cmake", "-S", source, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DOXEL_TESTS=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", "--target"] + PROGRAMS, check=True,
+    subprocess.run(["cmake", "--build", build_dir, "-j4", "--target"] + PROGRAMS, check=True,
                    stdout=subprocess.DEVNULL)
 
 
-def run(program, commands):
+def run(program, commands, cpu=None):
+    pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     return subprocess.run([program], input=commands.encode(), stdout=subprocess.PIPE, check=True,
-                          timeout=600).stdout.decode()
+                          timeout=600, preexec_fn=pin).stdout.decode()
 
 
 def rate(output):
@@ -54,6 +58,7 @@ def main():
     parser.add_argument("old", help="the commit to compare against")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--perft-depth", type=int, default=5)
+    parser.add_argument("--pin", type=int, metavar="CPU", help="run both builds on this processor")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="oxel-compare-") as tmp:
@@ -71,7 +76,7 @@ def main():
                                        (f"perft {args.perft_depth}", f"perft {args.perft_depth}\nbye\n")]:
                     ratios, old_rates, new_rates = [], [], []
                     for _ in range(args.runs):
-                        old_out, new_out = run(old, commands), run(new, commands)
+                        old_out, new_out = run(old, commands, args.pin), run(new, commands, args.pin)
                         if untimed(old_out) != untimed(new_out):
                             print(f"{name} {task}: the output differs apart from times")
                             failed = True

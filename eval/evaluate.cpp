@@ -1,53 +1,38 @@
 #include "eval/evaluate.h"
 
 #include "eval/king_safety.h"
-#include "eval/pawn_files.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
 #include "eval/weights.h"
+#include "position/board.h"
 #include "position/position.h"
 
 int material_pieces[2];
-int material_pawns[2];
 
 namespace {
 
+// Knights, bishops, rooks and queens by piece_value; the king adds nothing.
 void count_material() {
     for (int c = WHITE; c <= BLACK; ++c) {
         const int *count = piece_count[c];
         material_pieces[c] = piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
                              piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
-        material_pawns[c] = piece_value[PAWN] * count[PAWN];
     }
 }
 
-// A rook on a file without pawns of its own colour, more on a file without any; and on the seventh row.
-int rook_score(int s, int c) {
-    const int i = (s & 7) + 1;
-    int v = 0;
-    if (!pawns_on_file(c, i)) {
-        v += ROOK_FILE_WITHOUT_OWN_PAWN;
-        if (!pawns_on_file(c ^ 1, i)) v += ROOK_FILE_WITHOUT_PAWN;
-    }
-    if (c == WHITE ? (s >> 3) == 1 : (s >> 3) == 6) v += ROOK_ON_SEVENTH_ROW;
-    return v;
+// Rooks on files without pawns of their own colour, more on files without any; and on the seventh row.
+int rook_score(int c, uint64_t rooks, const PawnInfo &pawns) {
+    const uint64_t seventh_row = row_squares(c == WHITE ? 1 : 6);
+    return ROOK_FILE_WITHOUT_OWN_PAWN * square_count(rooks & file_squares_of(pawns.files_without_own_pawn[c])) +
+           ROOK_FILE_WITHOUT_PAWN * square_count(rooks & file_squares_of(pawns.files_without_pawn)) +
+           ROOK_ON_SEVENTH_ROW * square_count(rooks & seventh_row);
 }
 
-// The sum of a piece-square table over a colour's pieces of one kind, read at mirror[s] for Black.
-int table_sum(const int *table, uint64_t pieces, int colour) {
-    int sum = 0;
-    while (pieces) {
-        const int s = pop_lowest_square(pieces);
-        sum += table[colour == WHITE ? s : mirror[s]];
-    }
-    return sum;
-}
-
+// The position keeps each side's material and the square values of its knights and bishops summed
+// (square_sum); the pawn entry has the pawns' values.
 int colour_total(int c, const PawnInfo &pawns) {
     const uint64_t *pieces = piece_set[c];
-    int total = material_pieces[c] + material_pawns[c] + pawns.structure[c];
-    total += table_sum(pst_knight, pieces[KNIGHT], c) + table_sum(pst_bishop, pieces[BISHOP], c);
-    for (uint64_t rooks = pieces[ROOK]; rooks;) total += rook_score(pop_lowest_square(rooks), c);
+    int total = square_sum[c] + pawns.structure[c] + rook_score(c, pieces[ROOK], pawns);
     // A queen adds its material only.
     for (uint64_t kings = pieces[KING]; kings;) {
         const int s = pop_lowest_square(kings);

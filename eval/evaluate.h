@@ -4,7 +4,6 @@
 
 int evaluate_position();
 
-// Each colour's material, counted at the start of every evaluation: knights, bishops, rooks and queens
-// by piece_value (the king adds nothing), and pawns. King safety reads the opponent's pieces.
+// Each colour's material in pieces, counted at the start of every evaluation: knights, bishops, rooks
+// and queens by piece_value (the king adds nothing). King safety reads the opponent's.
 extern int material_pieces[2];
-extern int material_pawns[2];

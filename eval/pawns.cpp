@@ -21,13 +21,8 @@ uint64_t south_fill(uint64_t x) {
     return x | x << 32;
 }
 uint64_t beside(uint64_t x) { return ((x >> 1) & ~FILE_H) | ((x << 1) & ~FILE_A); }
-
-// Few pawns earn a penalty, so counting them one by one beats a full population count.
-int sparse_count(uint64_t x) {
-    int n = 0;
-    for (; x; x &= x - 1) ++n;
-    return n;
-}
+// Every square of the files that hold a square of x.
+uint64_t file_fill(uint64_t x) { return north_fill(south_fill(x)); }
 
 }  // namespace
 
@@ -40,13 +35,13 @@ int pawn_structure_score(int c) {
     const bool white = c == WHITE;
     const uint64_t own = piece_set[c][PAWN], enemy = piece_set[c ^ 1][PAWN];
     const uint64_t doubled = own & (white ? north_fill(own >> 8) : south_fill(own << 8));
-    const uint64_t isolated = own & ~beside(north_fill(south_fill(own)));
+    const uint64_t isolated = own & ~beside(file_fill(own));
     const uint64_t backward = own & ~isolated & ~(white ? north_fill(beside(own)) : south_fill(beside(own)));
     const uint64_t enemy_span = enemy | beside(enemy);
     const uint64_t passed = own & ~(white ? south_fill(enemy_span << 8) : north_fill(enemy_span >> 8));
 
-    int v = DOUBLED_PAWN * sparse_count(doubled) + ISOLATED_PAWN * sparse_count(isolated) +
-            BACKWARD_PAWN * sparse_count(backward);
+    int v = DOUBLED_PAWN * square_count(doubled) + ISOLATED_PAWN * square_count(isolated) +
+            BACKWARD_PAWN * square_count(backward);
     for (uint64_t pawns = own; pawns;) {
         const int s = pop_lowest_square(pawns);
         v += pst_pawn[white ? s : mirror[s]];
@@ -60,7 +55,7 @@ int pawn_structure_score(int c) {
 
 namespace {
 
-constexpr int PAWN_TABLE_BITS = 13;
+constexpr int PAWN_TABLE_BITS = 14;
 PawnInfo pawn_table[1 << PAWN_TABLE_BITS];
 
 void fill_pawn_info(PawnInfo &e) {
@@ -68,12 +63,14 @@ void fill_pawn_info(PawnInfo &e) {
     e.black_pawns = piece_set[BLACK][PAWN];
     e.filled = true;
     for (int c = WHITE; c <= BLACK; ++c) {
-        e.structure[c] = pawn_structure_score(c);
-        e.king_files[c][QUEEN_SIDE_FILES] = wing_score(c, 1);
-        e.king_files[c][KING_SIDE_FILES] = wing_score(c, 6);
-        e.king_files[c][D_FILE] = open_file_score(3);
-        e.king_files[c][E_FILE] = open_file_score(4);
+        e.structure[c] = int16_t(pawn_structure_score(c));
+        e.king_files[c][QUEEN_SIDE_FILES] = int8_t(wing_score(c, 1));
+        e.king_files[c][KING_SIDE_FILES] = int8_t(wing_score(c, 6));
+        e.king_files[c][D_FILE] = int8_t(open_file_score(3));
+        e.king_files[c][E_FILE] = int8_t(open_file_score(4));
+        e.files_without_own_pawn[c] = uint8_t(~file_fill(piece_set[c][PAWN]));
     }
+    e.files_without_pawn = uint8_t(~file_fill(e.white_pawns | e.black_pawns));
 }
 
 }  // namespace

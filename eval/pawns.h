@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/bitboards.h"
+
 // The sum of these values over all pawns of the colour.
 int pawn_structure_score(int colour);
 
@@ -12,12 +14,21 @@ int pawn_structure_score(int colour);
 // shield, storm and open-file terms of a king by the group of files it stands on.
 enum KingFiles { QUEEN_SIDE_FILES, D_FILE, E_FILE, KING_SIDE_FILES };
 
+// Thirty-two bytes, two to a cache line, so that the table of them stays in the nearer caches: the
+// terms fit in small integers (a structure total lies within a few thousand, a king's file terms
+// within -30..0), and files are kept as a bit each.
 struct PawnInfo {
     uint64_t white_pawns, black_pawns;
+    int16_t structure[2];
+    int8_t king_files[2][4];
+    uint8_t files_without_own_pawn[2];  // bit f: the colour has no pawn on file f
+    uint8_t files_without_pawn;         // bit f: no pawn of either colour on file f
     bool filled;
-    int structure[2];
-    int king_files[2][4];
 };
+static_assert(sizeof(PawnInfo) == 32, "a pawn entry is thirty-two bytes");
+
+// The squares of the files whose bits are set.
+inline uint64_t file_squares_of(uint8_t files) { return files * FILE_A; }
 
 // The entry for the pawns on the board. Since it depends on the two pawn sets and nothing else, it is
 // kept in a small table and computed again only for a placement of pawns that is not there.

@@ -1,9 +1,12 @@
 #include "eval/tables.h"
 
-const int piece_value[6] = {100, 300, 300, 500, 900, 0};
+#include "position/board.h"
+#include "position/types.h"
+
+constexpr int piece_value[6] = {100, 300, 300, 500, 900, 0};
 
 // clang-format off
-const int mirror[64] = {
+constexpr int mirror[64] = {
     56, 57, 58, 59, 60, 61, 62, 63,
     48, 49, 50, 51, 52, 53, 54, 55,
     40, 41, 42, 43, 44, 45, 46, 47,
@@ -14,7 +17,7 @@ const int mirror[64] = {
      0,  1,  2,  3,  4,  5,  6,  7,
 };
 
-const int pst_pawn[64] = {
+constexpr int pst_pawn[64] = {
       0,   0,   0,   0,   0,   0,   0,   0,
       5,  10,  15,  20,  20,  15,  10,   5,
       4,   8,  12,  16,  16,  12,   8,   4,
@@ -25,7 +28,7 @@ const int pst_pawn[64] = {
       0,   0,   0,   0,   0,   0,   0,   0,
 };
 
-const int pst_knight[64] = {
+constexpr int pst_knight[64] = {
     -10, -10, -10, -10, -10, -10, -10, -10,
     -10,   0,   0,   0,   0,   0,   0, -10,
     -10,   0,   5,   5,   5,   5,   0, -10,
@@ -36,7 +39,7 @@ const int pst_knight[64] = {
     -10, -30, -10, -10, -10, -10, -30, -10,
 };
 
-const int pst_bishop[64] = {
+constexpr int pst_bishop[64] = {
     -10, -10, -10, -10, -10, -10, -10, -10,
     -10,   0,   0,   0,   0,   0,   0, -10,
     -10,   0,   5,   5,   5,   5,   0, -10,
@@ -47,7 +50,7 @@ const int pst_bishop[64] = {
     -10, -10, -20, -10, -10, -20, -10, -10,
 };
 
-const int pst_king[64] = {
+constexpr int pst_king[64] = {
     -8, -8, -8, -8, -8, -8, -8, -8,
     -8, -8, -8, -8, -8, -8, -8, -8,
     -8, -8, -8, -8, -8, -8, -8, -8,
@@ -58,7 +61,7 @@ const int pst_king[64] = {
      0,  4,  8, -4,  0, -4,  8,  4,
 };
 
-const int pst_king_endgame[64] = {
+constexpr int pst_king_endgame[64] = {
      0, 10, 20, 30, 30, 20, 10,  0,
     10, 20, 30, 40, 40, 30, 20, 10,
     20, 30, 40, 50, 50, 40, 30, 20,
@@ -69,3 +72,18 @@ const int pst_king_endgame[64] = {
      0, 10, 20, 30, 30, 20, 10,  0,
 };
 // clang-format on
+
+// What each piece is worth to its side on each square, summed by the position as pieces move: its
+// material, and for a knight or a bishop the value of its square. A pawn's square is counted with the
+// pawn structure, a king's with king safety; rooks and queens have no table.
+constexpr SquareValues make_square_values() {
+    SquareValues t{};
+    for (int c = WHITE; c <= BLACK; ++c)
+        for (int p = PAWN; p <= KING; ++p)
+            for (int s = 0; s < 64; ++s) {
+                const int own = c == WHITE ? s : mirror[s];
+                t.at[c][p][s] = piece_value[p] + (p == KNIGHT ? pst_knight[own] : p == BISHOP ? pst_bishop[own] : 0);
+            }
+    return t;
+}
+constexpr SquareValues square_values = make_square_values();

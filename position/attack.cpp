@@ -1,23 +1,8 @@
 #include "position/attack.h"
 
 #include "position/bitboards.h"
-
-namespace {
-
-// Queen-order ray indexes of the bishop's and the rook's directions.
-constexpr int diagonal_rays[4] = {0, 2, 5, 7};
-constexpr int straight_rays[4] = {1, 3, 4, 6};
-
-// Whether the nearest piece along one of the rays is one of `sliders`.
-bool ray_hits(const int (&ray_indexes)[4], int square, uint64_t sliders) {
-    for (int d : ray_indexes) {
-        int blocker = first_blocker(d, square);
-        if (blocker != NO_SQUARE && (sliders >> blocker & 1)) return true;
-    }
-    return false;
-}
-
-}  // namespace
+#include "position/position.h"
+#include "position/sliders.h"
 
 // Looks out from the square for each kind of attacker instead of walking every piece's moves: a piece
 // attacks a square exactly when the square attacks it back by the same step or an empty ray.
@@ -26,9 +11,8 @@ int square_attacked(int square, int by_colour) {
     if (pawn_attackers[by_colour].at[square] & pieces[PAWN]) return 1;
     if (knight_attacks.at[square] & pieces[KNIGHT]) return 1;
     if (king_attacks.at[square] & pieces[KING]) return 1;
-    const uint64_t diagonal = pieces[BISHOP] | pieces[QUEEN], straight = pieces[ROOK] | pieces[QUEEN];
-    if (diagonal && ray_hits(diagonal_rays, square, diagonal)) return 1;
-    if (straight && ray_hits(straight_rays, square, straight)) return 1;
+    if (bishop_attacks(square, occupied_set) & (pieces[BISHOP] | pieces[QUEEN])) return 1;
+    if (rook_attacks(square, occupied_set) & (pieces[ROOK] | pieces[QUEEN])) return 1;
     return 0;
 }
 
@@ -36,4 +20,23 @@ int square_attacked(int square, int by_colour) {
 int side_in_check(int colour) {
     const uint64_t kings = piece_set[colour][KING];
     return kings ? square_attacked(lowest_square(kings), colour ^ 1) : 1;
+}
+
+KingSafety king_safety() {
+    const int us = side_to_move, them = us ^ 1;
+    const uint64_t kings = piece_set[us][KING];
+    if (!kings) return KingSafety{1, 0};
+    const int king = lowest_square(kings);
+    // The enemy sliders that would attack the king over an empty board; what stands between decides.
+    const uint64_t *enemy = piece_set[them];
+    uint64_t snipers = (bishop_attacks(king, 0) & (enemy[BISHOP] | enemy[QUEEN])) |
+                       (rook_attacks(king, 0) & (enemy[ROOK] | enemy[QUEEN]));
+    uint64_t pinned = 0;
+    while (snipers) {
+        const int sniper = pop_lowest_square(snipers);
+        const int d = line_direction.at[king][sniper];
+        const uint64_t between = (rays.at[d][king] ^ rays.at[d][sniper] ^ square_bit(sniper)) & occupied_set;
+        if ((between & (between - 1)) == 0) pinned |= between & colour_set[us];  // alone, if ours
+    }
+    return KingSafety{square_attacked(king, them), pinned};
 }

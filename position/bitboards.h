@@ -12,7 +12,8 @@ extern uint64_t colour_set[2];
 extern uint64_t occupied_set;
 extern int piece_count[2][6];  // the number of squares in each piece set
 
-// Rebuilds the sets from board_color and board_piece; called after every direct set-up of the board.
+// Rebuilds the sets, counts and square sums from board_color and board_piece; called after every
+// direct set-up of the board. Moves keep them up to date (position/board.h).
 void sync_piece_sets();
 
 constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
@@ -21,27 +22,25 @@ constexpr uint64_t row_squares(int row) { return uint64_t(0xFF) << (8 * row); } 
 inline uint64_t square_bit(int square) { return uint64_t(1) << square; }
 inline int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
 inline int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }
+// The number of squares in a set of few: counted one by one, which beats a full population count
+// where the processor has no instruction for it (the portable build assumes none).
+constexpr int square_count(uint64_t set) {
+    int n = 0;
+    for (; set; set &= set - 1) ++n;
+    return n;
+}
+
 // Takes the lowest square out of a non-empty set.
 inline int pop_lowest_square(uint64_t &set) {
     int square = lowest_square(set);
     set &= set - 1;
     return square;
 }
-
-inline void add_piece(int square, int colour, int piece) {
-    const uint64_t bit = square_bit(square);
-    piece_set[colour][piece] |= bit;
-    colour_set[colour] |= bit;
-    occupied_set |= bit;
-    ++piece_count[colour][piece];
-}
-
-inline void remove_piece(int square, int colour, int piece) {
-    const uint64_t bit = ~square_bit(square);
-    piece_set[colour][piece] &= bit;
-    colour_set[colour] &= bit;
-    occupied_set &= bit;
-    --piece_count[colour][piece];
+// Takes the highest square out of a non-empty set.
+inline int pop_highest_square(uint64_t &set) {
+    int square = highest_square(set);
+    set ^= square_bit(square);
+    return square;
 }
 
 // Attack tables, made at compile time from file and row arithmetic.
@@ -95,6 +94,23 @@ constexpr RayTable make_rays() {
     return t;
 }
 
+// The direction of the ray from one square that passes through another, or -1 when none does.
+struct DirectionTable {
+    int8_t at[64][64];
+};
+
+constexpr DirectionTable make_directions() {
+    DirectionTable t{};
+    for (auto &row : t.at)
+        for (int8_t &d : row) d = -1;
+    const RayTable r = make_rays();
+    for (int d = 0; d < 8; ++d)
+        for (int s = 0; s < 64; ++s)
+            for (int n = 0; n < 64; ++n)
+                if (r.at[d][s] >> n & 1) t.at[s][n] = int8_t(d);
+    return t;
+}
+
 }  // namespace attack_tables
 
 constexpr attack_tables::StepTable knight_attacks = attack_tables::make_step_table(attack_tables::knight_steps);
@@ -102,10 +118,7 @@ constexpr attack_tables::StepTable king_attacks = attack_tables::make_step_table
 constexpr attack_tables::StepTable pawn_attackers[2] = {attack_tables::make_pawn_attackers(0),
                                                         attack_tables::make_pawn_attackers(1)};
 constexpr attack_tables::RayTable rays = attack_tables::make_rays();
+constexpr attack_tables::DirectionTable line_direction = attack_tables::make_directions();
 
-// The nearest occupied square along ray d from `square`, or NO_SQUARE.
-inline int first_blocker(int d, int square) {
-    uint64_t blockers = rays.at[d][square] & occupied_set;
-    if (!blockers) return NO_SQUARE;
-    return d < 4 ? highest_square(blockers) : lowest_square(blockers);
-}
+// The bishop's rays among the eight: up-left, up-right, down-left and down-right.
+constexpr bool diagonal_ray(int d) { return (1 << 0 | 1 << 2 | 1 << 5 | 1 << 7) >> d & 1; }

@@ -9,8 +9,10 @@
 // All 1024 values are distinct and none is 0; a test regenerates the table and checks both.
 #include "position/keys.h"
 
+namespace {
+
 // clang-format off
-const uint32_t key_table[2048] = {
+constexpr uint32_t key_table[2048] = {
     // square 0
     0x9EC1146E, 0x25F5B5A6, 0xCFB67E41, 0x0D8C6A76, 0x6EA2997B, 0xE295B30B, 0xDB87AEB4, 0x23E7D4BC,
     0xD28FD9EE, 0x1C32ED25, 0x32ACB176, 0x2FF27A53, 0x7AB884C1, 0xB3B09093, 0x99A99A73, 0x3FDD4CE2,
@@ -333,3 +335,14 @@ const uint32_t key_table[2048] = {
     0x7B934238, 0xEFE361FB, 0xB10E24A8, 0x8EAD452F, 0xB820766E, 0x688375EB, 0x34B35D6D, 0x0B6B0352,
 };
 // clang-format on
+
+// The entries joined into whole words at compile time, so that a key update reads each term once.
+constexpr KeyEntries join_halves() {
+    KeyEntries t{};
+    for (int n = 0; n < 1024; ++n) t.at[n] = uint64_t(key_table[2 * n]) | uint64_t(key_table[2 * n + 1]) << 32;
+    return t;
+}
+
+}  // namespace
+
+constexpr KeyEntries key_entries = join_halves();

@@ -1,11 +1,19 @@
 // Making and unmaking moves on the global position, and the game record kept through them.
 #pragma once
 
+#include <cstdint>
+
+#include "position/attack.h"
 #include "position/types.h"
 
 // Makes `move` (taken from a list generated at the current position) and returns 1, or returns 0 and
 // changes nothing when the move would leave the mover's king attacked or a castling's conditions fail.
 int do_move(Move move);
+// The same, given what the search already knows: the key that the move gives the position
+// (key_after(move), computed to start loading the child's table slot) and the safety of the side to
+// move's king (king_safety(), worked out once for all the moves of a node), which spares most moves
+// the full attack test.
+int do_move(Move move, uint64_t key_after_move, const KingSafety &safety);
 
 // Takes back the move recorded in undo_stack[search_ply - 1]; search_ply must be at least 1.
 void undo_move();

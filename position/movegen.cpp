@@ -2,8 +2,8 @@
 
 #include "position/bitboards.h"
 #include "position/castling.h"
-#include "position/geometry.h"
 #include "position/position.h"
+#include "position/sliders.h"
 
 namespace {
 
@@ -60,56 +60,51 @@ void push_pawn_moves(int i, bool all_advances) {
     }
 }
 
-// The moves of a piece on i along its directions, in the order of its direction table.
-void push_piece_moves(int i) {
-    int piece = board_piece[i];
-    for (int d = 0; d < direction_count[piece]; ++d) {
-        for (int n = step_from(i, directions[piece][d]); n != OFF_BOARD; n = step_from(n, directions[piece][d])) {
-            if (!is_empty(n)) {
-                if (board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
-                break;
-            }
-            push_move(i, n, 0);
-            if (!slides[piece]) break;
-        }
+// The squares that a piece other than a pawn on i reaches on the current board, whoever stands there.
+uint64_t reach(int piece, int i) {
+    switch (piece) {
+    case KNIGHT: return knight_attacks.at[i];
+    case BISHOP: return bishop_attacks(i, occupied_set);
+    case ROOK: return rook_attacks(i, occupied_set);
+    case QUEEN: return bishop_attacks(i, occupied_set) | rook_attacks(i, occupied_set);
+    default: return king_attacks.at[i];
     }
 }
 
-// The rays of the bishop's, the rook's and the queen's directions, in the order of their tables.
-constexpr int slider_rays[6][8] = {
-    {}, {}, {0, 2, 5, 7}, {1, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 6, 7}, {},
-};
-
-// All the squares on the rays of a bishop, rook or queen standing on a square.
-struct LineTable {
-    uint64_t at[6][64];
-};
-constexpr LineTable make_slider_lines() {
-    LineTable t{};
-    for (int piece = BISHOP; piece <= QUEEN; ++piece)
-        for (int s = 0; s < 64; ++s)
-            for (int d = 0; d < (piece == QUEEN ? 8 : 4); ++d) t.at[piece][s] |= rays.at[slider_rays[piece][d]][s];
-    return t;
+// A move of a piece other than a pawn onto an empty square or an enemy piece. Both scores are read
+// and one is chosen, which costs less than guessing wrong which kind of move comes next.
+void push_piece_move(int from, int to) {
+    const bool capture = board_color[to] != EMPTY;
+    const int capture_score = CAPTURE_ORDER_BASE + 10 * board_piece[to] - board_piece[from];
+    append(from, to, 0, capture ? MOVE_CAPTURE : 0, capture ? capture_score : history_score[from][to]);
 }
-constexpr LineTable slider_lines = make_slider_lines();
 
-// The captures of a piece on i, in the same order: a stepping piece looks one step away in each
-// direction, a sliding piece at the nearest occupied square of each ray.
-void push_piece_captures(int i) {
-    const int piece = board_piece[i];
-    if (!slides[piece]) {
-        const uint64_t reach = (piece == KNIGHT ? knight_attacks : king_attacks).at[i];
-        if (!(reach & colour_set[side_waiting])) return;
-        for (int d = 0; d < 8; ++d) {
-            int n = step_from(i, directions[piece][d]);
-            if (n != OFF_BOARD && board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
-        }
-        return;
-    }
-    if (!(slider_lines.at[piece][i] & colour_set[side_waiting])) return;  // nothing to capture on its lines
-    for (int d = 0; d < direction_count[piece]; ++d) {
-        int n = first_blocker(slider_rays[piece][d], i);
-        if (n != NO_SQUARE && board_color[n] == side_waiting) push_move(i, n, MOVE_CAPTURE);
+// The moves of a slider on i to the target squares on ray d, nearest first: along a ray toward lower
+// squares the nearest square is the highest.
+template <int d>
+void push_ray(int i, uint64_t targets) {
+    uint64_t on_ray = targets & rays.at[d][i];
+    while (on_ray) push_piece_move(i, d < 4 ? pop_highest_square(on_ray) : pop_lowest_square(on_ray));
+}
+
+// A slider's rays, one after the other.
+template <int... d>
+void push_rays(int i, uint64_t targets) {
+    (push_ray<d>(i, targets), ...);
+}
+
+// The moves of a piece on i to the target squares among those it reaches, direction by direction in
+// the order of the rules, nearest square first: the bishop's up-left, up-right, down-left and
+// down-right (rays 0, 2, 5, 7), the rook's up, left, right and down (1, 3, 4, 6), the queen's all eight
+// from up-left to down-right. The knight's and the king's steps, in that order, run from the lowest
+// square to the highest.
+void push_piece_moves(int i, int piece, uint64_t targets) {
+    switch (piece) {
+    case BISHOP: return push_rays<0, 2, 5, 7>(i, targets);
+    case ROOK: return push_rays<1, 3, 4, 6>(i, targets);
+    case QUEEN: return push_rays<0, 1, 2, 3, 4, 5, 6, 7>(i, targets);
+    default:
+        while (targets) push_piece_move(i, pop_lowest_square(targets));
     }
 }
 
@@ -140,14 +135,15 @@ void generate(bool all_moves) {
     ply_end[search_ply] = ply_start[search_ply];
     uint64_t own = colour_set[side_to_move];
     if (!all_moves) own = (own & ~piece_set[side_to_move][PAWN]) | pawns_with_captures();
+    // Every move of a piece lands on an empty square or an enemy piece; a capture on an enemy piece.
+    const uint64_t allowed = all_moves ? ~colour_set[side_to_move] : colour_set[side_waiting];
     while (own) {
-        const int i = pop_lowest_square(own);
-        if (board_piece[i] == PAWN)
+        const int i = pop_lowest_square(own), piece = board_piece[i];
+        if (piece == PAWN) {
             push_pawn_moves(i, all_moves);
-        else if (all_moves)
-            push_piece_moves(i);
-        else
-            push_piece_captures(i);
+        } else if (const uint64_t targets = reach(piece, i) & allowed) {
+            push_piece_moves(i, piece, targets);
+        }
     }
     if (all_moves) {  // on the strength of the rights alone: do_move tests the rest
         for (const Castling &c : castlings)

@@ -1,9 +1,11 @@
 // Perft: the leaves of the tree of legal moves, counted by walking the engine's own generator and
-// do_move, so that it checks exactly the code the search uses.
+// do_move, called as the search calls it, so that it checks exactly the code the search uses.
 #pragma once
 
 #include <cstdint>
 
+#include "position/attack.h"
+#include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
@@ -14,9 +16,11 @@ template <class Visit>
 uint64_t perft(int depth, const Visit &visit) {
     if (depth == 0) return 1;
     generate_moves();
+    const KingSafety safety = king_safety();
     uint64_t leaves = 0;
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
-        if (!do_move(move_stack[i].move)) continue;
+        const Move move = move_stack[i].move;
+        if (!do_move(move, key_after(move), safety)) continue;
         visit();
         leaves += perft(depth - 1, visit);
         undo_move();

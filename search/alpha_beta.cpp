@@ -35,18 +35,24 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (search_ply >= MAX_PLY) return evaluate_position();
 
     // 4. Check extension: a side in check is searched one ply deeper.
-    const int in_check = side_in_check(side_to_move);
+    const KingSafety safety = king_safety();
+    const int in_check = safety.in_check;
     if (in_check) ++depth;
 
     // 5. The moves, best first; illegal ones are refused by do_move and skipped.
     generate_moves();
     if (pv_follow) boost_pv_move();
     int legal_moves = 0;
-    for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
-        select_next_move(i, hash_move);
+    const int first = ply_start[search_ply], end = ply_end[search_ply];
+    uint64_t next_key = 0;
+    for (int i = first; i < end; ++i) {
+        // The first two moves are picked as they are tried, every later one while the move before it
+        // is searched; only the first pick looks for the hash move (see pick_move).
+        const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
+        hash_move = NO_HASH_MOVE;
         const Move move = move_stack[i].move;
-        tt_prefetch(key_after(move));  // the child probes the table first: start loading its slot
-        if (!do_move(move)) continue;
+        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);
+        if (!do_move(move, child_key, safety)) continue;
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);
         undo_move();

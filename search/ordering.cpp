@@ -19,8 +19,8 @@ void boost_pv_move() {
 }
 
 // The hash move (hashing build) goes ahead of every score: the first entry that is the hash move, with
-// its squares and, for a promotion, its piece, however its score compares. Otherwise the highest score wins, the earlier entry among equals,
-// and nothing below the starting -1 is brought forward.
+// its squares and, for a promotion, its piece, however its score compares. Otherwise the highest score
+// wins, the earlier entry among equals, and nothing below the starting -1 is brought forward.
 void select_next_move(int index, [[maybe_unused]] uint16_t hash_move) {
     const int end = ply_end[search_ply];
     int best = index;

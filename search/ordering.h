@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "position/keys.h"
+#include "position/position.h"
 #include "position/types.h"
+#include "search/tt.h"
 
 constexpr int PV_BOOST = 10000000;
 constexpr uint16_t NO_HASH_MOVE = 65535;
@@ -28,6 +31,19 @@ void boost_pv_move();
 // Brings the move to try next into position `index` of the current ply's list: the hash move (hashing
 // build), else the highest score, the earlier entry among equals.
 void select_next_move(int index, uint16_t hash_move = NO_HASH_MOVE);
+
+// Brings the move to try at `index` into place, as select_next_move does, and starts loading the table
+// slot of the position it leads to (hashing build); returns that position's key. From its third move
+// on, a node picks each move while the one before it is searched, so that the slot has that whole
+// search to arrive: searching a move does not change the list, so the order is the same. The first two
+// are picked as they are tried, since most nodes that cut off do so on their first move. A list holds
+// the hash move at most once and the first pick brings it forward, so the later picks pass none.
+inline uint64_t pick_move(int index, uint16_t hash_move) {
+    select_next_move(index, hash_move);
+    const uint64_t key = key_after(move_stack[index].move);
+    tt_prefetch(key);
+    return key;
+}
 
 // Makes m, followed by the line of the child just searched, the line of this ply.
 void update_pv(Move m);

@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
+#include "position/board.h"
 #include "position/keys.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -87,10 +88,10 @@ const char *board_fault() {
     return nullptr;
 }
 
-// The piece sets and counts that the board arrays call for.
+// The piece sets, counts and square sums that the board arrays call for.
 const char *piece_set_fault() {
     uint64_t sets[2][6] = {}, colours[2] = {}, occupied = 0;
-    int counts[2][6] = {};
+    int counts[2][6] = {}, sums[2] = {};
     for (int s = 0; s < 64; ++s) {
         const int c = board_color[s], p = board_piece[s];
         if (c == EMPTY) continue;
@@ -98,9 +99,12 @@ const char *piece_set_fault() {
         colours[c] |= square_bit(s);
         occupied |= square_bit(s);
         ++counts[c][p];
+        sums[c] += square_values.at[c][p][s];
     }
     if (occupied != occupied_set || colours[WHITE] != colour_set[WHITE] || colours[BLACK] != colour_set[BLACK])
         return "the occupied squares are not those of the board arrays";
+    if (sums[WHITE] != square_sum[WHITE] || sums[BLACK] != square_sum[BLACK])
+        return "a square sum is not that of the board arrays";
     for (int c = WHITE; c <= BLACK; ++c)
         for (int p = PAWN; p <= KING; ++p)
             if (sets[c][p] != piece_set[c][p] || counts[c][p] != piece_count[c][p])
@@ -211,6 +215,29 @@ bool same_list(const List &a, const List &b) {
     return true;
 }
 
+// Every move of the list made by the engine and by the reference: the same answer, the same position
+// after it, piece sets that follow the board, and the position as it was after the unmake.
+const char *make_fault(const List &list) {
+    const Snapshot before = snapshot();
+    for (int i = 0; i < list.size; ++i) {
+        const Move m = list.moves[i].move;
+        const int made = do_move(m);
+        const Snapshot engine = snapshot();
+        const char *sets_fault = piece_set_fault();
+        if (made) undo_move();
+        if (sets_fault) return "do_move leaves piece sets that are not those of the board";
+        if (!(snapshot() == before) || piece_set_fault()) return "undo_move does not give the position back";
+        if (literal::do_move(m) != made) return "do_move refuses another move than the rules do";
+        if (!made) continue;
+        compute_position_key();  // the reference keeps no key: the key of the position it made
+        const Snapshot reference = snapshot();
+        literal::undo_move();
+        compute_position_key();
+        if (!(engine == reference)) return "do_move leaves another position than the rules do";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const char *reference_fault() {
@@ -219,6 +246,7 @@ const char *reference_fault() {
             if (square_attacked(s, c) != literal::square_attacked(s, c)) return "square_attacked differs";
         if (side_in_check(c) != literal::side_in_check(c)) return "side_in_check differs";
     }
+    if (king_safety().in_check != literal::side_in_check(side_to_move)) return "king_safety's check differs";
     if (evaluate_position() != literal::evaluate_position()) return "evaluate_position differs";
 
     // The lists are made at a ply of their own near the end of the move stack, which no caller uses
@@ -236,6 +264,7 @@ const char *reference_fault() {
         kind ? literal::generate_captures() : literal::generate_moves();
         copy_list(reference);
         if (!same_list(fast, reference)) fault = kind ? "generate_captures differs" : "generate_moves differs";
+        if (!fault && !kind) fault = make_fault(fast);
     }
     search_ply = saved_ply;
     ply_start[SCRATCH_PLY] = saved_start;

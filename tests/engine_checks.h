@@ -16,10 +16,11 @@ struct Snapshot {
 Snapshot snapshot();
 
 // What must hold whenever a loop waits for input: the board arrays agree on the empty squares and hold
-// only real colours and pieces, the piece sets and counts are those of the board arrays, side_waiting is side_to_move ^ 1 and its king (it has one) is not
-// attacked, search_ply is 0, game_length is
-// within the record, the hashing build's key is the key of the position, and the ply-0 list holds the
-// moves that generating them afresh gives (in any order). Leaves the engine exactly as it was.
+// only real colours and pieces, the piece sets, counts and square sums are those of the board arrays,
+// side_waiting is side_to_move ^ 1 and its king (it has one) is not attacked, search_ply is 0,
+// game_length is within the record, the hashing build's key is the key of the position, and the ply-0
+// list holds the moves that generating them afresh gives (in any order). Leaves the engine exactly as
+// it was.
 const char *state_fault();
 
 // Takes back every recorded move: that must give `base`, the position at which the record was last
@@ -28,7 +29,8 @@ const char *state_fault();
 // engine exactly as it was.
 const char *take_back_fault(const Snapshot &base);
 
-// The faster attack tests, generators and evaluation of the engine give exactly what the versions
-// first written give (tests/reference) on the current position: the same answers, the same
-// lists in the same order with the same scores, the same value. Leaves the engine as it was.
+// The faster attack tests, generators, make and unmake and evaluation of the engine give exactly what
+// the versions first written give (tests/reference) on the current position: the same answers, the
+// same lists in the same order with the same scores, the same positions after every move, the same
+// value. Leaves the engine as it was.
 const char *reference_fault();

@@ -1,6 +1,7 @@
-// The engine's attack tests, generators and evaluation against the versions first written, which
-// scan the whole board (tests/reference): the same answers, lists and values on every position of
-// perft walks and on random positions.
+// The engine's attack tests, generators, make and unmake and evaluation against the versions first
+// written, which scan the whole board (tests/reference): the same answers, lists, positions and
+// values on every position of perft walks and on random positions; and the slider attack tables
+// against rays walked square by square.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
+#include "position/sliders.h"
 #include "search/ordering.h"
 #include "tests/engine_checks.h"
 #include "tests/reference/literal.h"
@@ -95,6 +97,43 @@ TEST(EquivalenceTest, RandomPositions) {
         ASSERT_EQ(difference, "") << fen;
     }
     EXPECT_EQ(accepted, 20000);
+}
+
+// The squares a slider on `square` reaches over `occupied`, walked step by step by file and row.
+uint64_t walked_attacks(int square, uint64_t occupied, bool diagonal) {
+    uint64_t attacks = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if ((df == 0 && dr == 0) || (df != 0 && dr != 0) != diagonal) continue;
+            for (int f = (square & 7) + df, r = (square >> 3) + dr; f >= 0 && f < 8 && r >= 0 && r < 8;
+                 f += df, r += dr) {
+                attacks |= uint64_t(1) << (r * 8 + f);
+                if (occupied >> (r * 8 + f) & 1) break;
+            }
+        }
+    return attacks;
+}
+
+// The attack tables answer for every set of blockers of every square, and ignore what stands beyond
+// the blockers or on the edge: each subset of a square's blocker squares, then random boards.
+TEST(EquivalenceTest, SliderAttacksOfEveryBlockerSet) {
+    for (int s = 0; s < 64; ++s)
+        for (const bool diagonal : {true, false}) {
+            const uint64_t mask = slider_tables::blocker_mask(s, diagonal);
+            uint64_t subset = 0;
+            do {
+                const uint64_t attacks = diagonal ? bishop_attacks(s, subset) : rook_attacks(s, subset);
+                ASSERT_EQ(attacks, walked_attacks(s, subset, diagonal)) << "square " << s << " blockers " << subset;
+                subset = (subset - mask) & mask;
+            } while (subset);
+        }
+    std::mt19937_64 rng(16);
+    for (int round = 0; round < 100000; ++round) {
+        const int s = int(rng() % 64);
+        const uint64_t occupied = rng() & rng();
+        ASSERT_EQ(bishop_attacks(s, occupied), walked_attacks(s, occupied, true)) << s << " " << occupied;
+        ASSERT_EQ(rook_attacks(s, occupied), walked_attacks(s, occupied, false)) << s << " " << occupied;
+    }
 }
 
 // The pick of the next move on random lists: scores drawn from a few values so that ties are common,

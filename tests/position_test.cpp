@@ -237,6 +237,17 @@ TEST_F(MakeMoveTest, CastlingAndLegalityRefusals) {
         {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1e2", 1},
         {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3", 0},  // pinned
         {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1e2", 0},    // into check
+        // A pinned piece may move along the line of its pin, up to and onto the pinner, and nowhere else.
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5", 1},
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2e7", 1},
+        {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2", 0},
+        {"4k3/8/8/7b/8/8/4B3/3K4 w - - 0 1", "e2g4", 1},
+        {"4k3/8/8/7b/8/8/4B3/3K4 w - - 0 1", "e2d3", 0},
+        {"4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1", "d2c3", 1},
+        {"4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1", "d2d3", 0},
+        {"4k3/4r3/8/8/4N3/8/4B3/4K3 w - - 0 1", "e2d3", 1},  // two pieces between: neither is pinned
+        {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", "b5c6", 0},   // en passant empties two squares of the rank
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1f1", 0},     // a king in check cannot step along the line
     };
     for (const auto &c : cases) {
         set_position(c.fen);

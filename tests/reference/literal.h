@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/types.h"
+
 namespace literal {
 
 int square_attacked(int square, int by_colour);
@@ -12,6 +14,8 @@ int side_in_check(int colour);
 void generate_moves();
 void generate_captures();
 void select_next_move(int index, uint16_t hash_move);
+int do_move(Move move);
+void undo_move();
 
 int evaluate_position();
 int pawn_score_white(int square);
