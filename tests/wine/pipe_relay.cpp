@@ -49,10 +49,18 @@ int main(int argc, char **argv) {
     start.hStdInput = input_read;
     start.hStdOutput = output_write;
     start.hStdError = error;
+    // Wine, busy with many tests at once, now and then fails to start a process with an internal
+    // error (1359) that the next attempt does not meet: a few attempts before giving up.
     PROCESS_INFORMATION program;
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &program)) {
-        std::fprintf(stderr, "oxel_pipe_relay: cannot start %s (error %lu)\n", argv[1], GetLastError());
-        return 2;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &program))
+            break;
+        const DWORD failure = GetLastError();
+        if (attempt == 5) {
+            std::fprintf(stderr, "oxel_pipe_relay: cannot start %s (error %lu)\n", argv[1], failure);
+            return 2;
+        }
+        Sleep(200 * attempt);
     }
     CloseHandle(input_read);
     CloseHandle(output_write);
