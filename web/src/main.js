@@ -14,6 +14,7 @@ let settings = panels.readSettings();
 let turnToken = 0;     // raised whenever the game changes under a running search, whose move is then dropped
 let searching = false;
 let paused = false;    // after an engine fault or a taken-back move in a watched game, until the user acts
+let updates = 0;       // counts the calls of update(), so that only the latest goes on
 
 function engineName() {
   return settings.build === 'oxel_tt' ? 'oxel_tt (hashing)' : 'oxel (plain)';
@@ -51,33 +52,45 @@ function setPlayers() {
 async function refreshBreakdown() {
   const fen = game.fen();
   const b = await engine.evaluate(`position fen ${fen}`).catch(() => null);
-  if (game.fen() === fen) panels.showBreakdown(b, game.turn());
+  if (game.fen() === fen) panels.showBreakdown(b, game.turn(), fen);
 }
 
 // Shows the game as it stands and sets off what comes next.
+// The body's data-turn says what the page waits for: "user" (a move on the board), "engine", "over",
+// or "busy" while it changes.
 async function update(animated = true) {
+  const mine = ++updates;
+  document.body.dataset.turn = 'busy';
   setPlayers();
   board.disableInput();
   panels.showMoves(game.history(), game.startFen);
   panels.showPosition(game.fen(), game.pgn());
   await board.show(game.fen(), game.lastMove(), checkSquare(), animated);
+  if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
   refreshBreakdown();
   const outcome = game.outcome();
   if (outcome) {
     panels.showStatus(`Game over: ${outcome.result}, ${outcome.reason}.`, 'over');
+    document.body.dataset.turn = 'over';
     return;
   }
   if (paused) {
     panels.showStatus(`${game.turn() === 'w' ? 'White' : 'Black'} to move. Choose who plays, or move.`, 'info');
-    board.enableInput(game.turn(), (s) => game.movesFrom(s), userMove);
+    userTurn();
     return;
   }
   if (engineToMove()) {
+    document.body.dataset.turn = 'engine';
     engineMove();
   } else {
     panels.showStatus(`Your move${game.inCheck() ? ': you are in check' : ''}.`, 'your-move');
-    board.enableInput(game.turn(), (s) => game.movesFrom(s), userMove);
+    userTurn();
   }
+}
+
+function userTurn() {
+  board.enableInput(game.turn(), (s) => game.movesFrom(s), userMove);
+  document.body.dataset.turn = 'user';
 }
 
 function userMove(move) {
@@ -87,6 +100,7 @@ function userMove(move) {
   }
   const played = game.play(move);
   if (!played) return false;
+  document.body.dataset.turn = 'busy';
   if (paused && settings.human !== 'watch') paused = false;
   if (paused) {
     // A move made in a paused watched game: the user takes over the side that just moved.
@@ -126,7 +140,7 @@ async function engineMove() {
   if (!played) {
     paused = true;
     panels.showStatus(`${engineName()} answered "${move}", which is not a legal move here. The game is paused.`, 'error');
-    board.enableInput(game.turn(), (s) => game.movesFrom(s), userMove);
+    userTurn();
     return;
   }
   update(true);

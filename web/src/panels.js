@@ -89,7 +89,7 @@ export function addThinking(info, sideToMove, sanLine, movePrefix) {
 
 // The evaluation breakdown: a row per term (terms that are zero on both sides are dimmed), the
 // totals, and the value from White's side.
-export function showBreakdown(b, sideToMove) {
+export function showBreakdown(b, sideToMove, fen) {
   const body = $('breakdown').querySelector('tbody');
   const foot = $('breakdown').querySelector('tfoot');
   body.replaceChildren();
@@ -122,6 +122,7 @@ export function showBreakdown(b, sideToMove) {
   cell(scale, '');
   foot.appendChild(scale);
   const value = $('eval-value');
+  value.dataset.fen = fen;
   value.dataset.value = String(b.value);
   value.dataset.total = String(b.total.diff);
   const white = b.total.diff;
