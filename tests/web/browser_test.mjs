@@ -155,6 +155,15 @@ async function checkRecord(page, plies) {
   return chess;
 }
 
+// A screenshot of the top of the page, as a person sees it on opening it.
+async function screenshot(page, name) {
+  await page.evaluate(() => {
+    document.activeElement?.blur();
+    window.scrollTo(0, 0);
+  });
+  await page.screenshot({ path: path.join(shots, name) });
+}
+
 async function thinkingLines(page) {
   return page.locator('#thinking tbody tr').count();
 }
@@ -210,7 +219,7 @@ async function play(page, url) {
   let position = new Chess(await fenOf(page));
   if (position.get('g1')?.type !== 'k' || position.get('f1')?.type !== 'r') fail(`the king did not castle: ${position.fen()}`);
   await checkBreakdown(page);
-  await page.screenshot({ path: path.join(shots, 'desktop-game.png') });
+  await screenshot(page, 'desktop-game.png');
 
   // Take back: the castling and its answer go.
   await page.click('#takeback');
@@ -261,7 +270,9 @@ async function play(page, url) {
   await page.selectOption('#side-choice', 'watch');
   await waitFor('the engine to play both sides', async () => (await recordLength(page)) >= 7, 60);
   await page.selectOption('#side-choice', 'w');
-  await page.screenshot({ path: path.join(shots, 'desktop.png') });
+  const watched = await recordLength(page);
+  await waitForMyMove(page, 'the engine to finish its move after watching', 30, watched % 2 === 0 ? watched : watched + 1);
+  await screenshot(page, 'desktop.png');
 }
 
 // The phone-sized page: it loads and lays out in one column, the whole board on the screen.

@@ -126,9 +126,14 @@ export function showBreakdown(b, sideToMove, fen) {
   value.dataset.value = String(b.value);
   value.dataset.total = String(b.total.diff);
   const white = b.total.diff;
-  value.textContent =
-    `${white > 0 ? '+' : ''}${(white / 100).toFixed(2)} for White` +
-    ` (${b.value} from the side to move, ${sideToMove === 'w' ? 'White' : 'Black'})`;
+  const side = sideToMove === 'w' ? 'White' : 'Black';
+  const verdict = white > 0 ? 'White is better' : white < 0 ? 'Black is better' : 'level';
+  value.replaceChildren();
+  const pawns = document.createElement('strong');
+  pawns.textContent = `${white > 0 ? '+' : ''}${(white / 100).toFixed(2)}`;
+  const words = document.createElement('span');
+  words.textContent = ` ${verdict} (the engine's value for ${side}, to move: ${b.value})`;
+  value.append(pawns, words);
 }
 
 export function readSettings() {
