@@ -254,6 +254,18 @@ async function play(page, url) {
   await checkRecord(page, 1);
   console.log(`"Move now" answered in ${answered} ms`);
 
+  // Taking back at once when the engine has just begun its long search: its move never comes, and
+  // the engine goes on serving the page (the breakdown of the position after taking back).
+  const before = new Chess(await fenOf(page));
+  const answer = before.moves({ verbose: true }).find((m) => m.san === 'e5' || m.san === 'd5') || before.moves({ verbose: true })[0];
+  await clickMove(page, answer.from, answer.to);
+  await waitFor('the long search to begin', async () => (await page.getAttribute('body', 'data-turn')) === 'engine');
+  await page.click('#takeback');
+  await waitForMyMove(page, 'the position after taking back during a search', 10, 1);
+  await page.waitForTimeout(plain ? 300 : 100);
+  await checkRecord(page, 1);
+  await checkBreakdown(page);
+
   // The other build plays too.
   await setStrength(page, 'depth', 3);
   await page.selectOption('#build', 'oxel');

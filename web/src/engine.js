@@ -72,12 +72,19 @@ export class Engine {
     this.baseUrl = baseUrl;
     this.shared = sharedMemoryWorks();
     this.queue = Promise.resolve();  // requests run one after another
+    this.ready = null;               // the worker's start, which every request waits for
     this.listener = null;            // the running request's line handler
     this.running = null;             // the running search, for stop()
   }
 
   // Loads the worker and the build; resolves when the engine is ready for requests.
   start() {
+    this.ready = this.load();
+    return this.shared ? this.exchange('uci', (line) => line === 'uciok') : this.ready;
+  }
+
+  // Starts the worker on the build; resolves when it has loaded it.
+  load() {
     this.worker = new Worker(`${this.baseUrl}/engine-worker.js`);
     this.worker.onmessage = (event) => this.received(event.data);
     this.worker.onerror = (event) => this.failed(event.message || 'the engine worker failed');
@@ -90,9 +97,9 @@ export class Engine {
       this.data = new Uint8Array(this.ring, RING_HEADER_BYTES);
       this.unsent = [];
       this.worker.postMessage({ type: 'load', build: this.build, ring: this.ring });
-      return ready.then(() => this.exchange('uci', (line) => line === 'uciok'));
+    } else {
+      this.worker.postMessage({ type: 'load', build: this.build });
     }
-    this.worker.postMessage({ type: 'load', build: this.build });
     return ready;
   }
 
@@ -152,8 +159,9 @@ export class Engine {
   // Sends `input` and gathers the lines the engine answers with until `last(line)` holds (shared
   // memory) or the run ends (fresh runs). Requests wait for those before them.
   exchange(input, last, onLine = () => {}, onStart = () => {}) {
-    const request = () =>
-      new Promise((resolve, reject) => {
+    const request = async () => {
+      await this.ready;  // a fresh-run worker may have been ended and started again meanwhile
+      return new Promise((resolve, reject) => {
         onStart();
         const lines = [];
         this.listener = {
@@ -177,6 +185,7 @@ export class Engine {
         if (this.shared) this.write(`${input}\n`);
         else this.worker.postMessage({ type: 'run', input: `uci\n${input}\n` });
       });
+    };
     const result = this.queue.then(request, request);
     this.queue = result.catch(() => {});
     return result;
@@ -236,7 +245,7 @@ export class Engine {
     if (search.ended) return;
     search.ended = true;
     this.terminate();
-    this.queue = this.start().catch(() => {});
+    this.start().catch((error) => this.failed(error.message));
   }
 
   // The evaluation breakdown of `position`, parsed (null if the engine refused the position).

@@ -101,13 +101,12 @@ function userMove(move) {
   const played = game.play(move);
   if (!played) return false;
   document.body.dataset.turn = 'busy';
-  if (paused && settings.human !== 'watch') paused = false;
-  if (paused) {
+  if (paused && settings.human === 'watch') {
     // A move made in a paused watched game: the user takes over the side that just moved.
     settings.human = played.color;
     panels.setHumanSide(played.color);
-    paused = false;
   }
+  paused = false;
   setTimeout(() => update(false), 0);
   return true;
 }
