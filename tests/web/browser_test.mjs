@@ -233,7 +233,8 @@ async function play(page, url) {
   await clickMove(page, 'b7', 'b8');
   const queen = page.locator('.promotion-dialog-button-group[data-piece="wq"]');
   await queen.waitFor({ state: 'visible', timeout: 5000 });
-  await page.screenshot({ path: path.join(shots, 'desktop-promotion.png') });
+  // The dialog fades in: the picture is taken with the fade finished.
+  await page.screenshot({ path: path.join(shots, 'desktop-promotion.png'), animations: 'disabled' });
   await queen.click();
   await waitForMyMove(page, "the engine's answer to the promotion", 30, 2);
   const pgn = await pgnOf(page);
