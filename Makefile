@@ -9,12 +9,16 @@ WINDOWS_BUILD ?= build-windows
 JOBS ?= 4
 PREFIX ?= /usr/local
 NEED = setup/need.sh
+WEB_BUILD ?= build-web
+WEB_SITE = $(WEB_BUILD)/site
+WEB_PORT ?= 8014
 
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all programs run test check test-sanitize fuzz pgo windows windows-programs install clean
+.PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
+	serve install clean
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -32,20 +36,46 @@ programs:
 run: programs
 	./$(BUILD)/oxel
 
+# A test target's build: the tests switched on, told where the Windows programs and the page are.
+CONFIGURE_TESTS = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=ON \
+	-DOXEL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) -DOXEL_WEB_SITE=$(abspath $(WEB_SITE))
+
 # The suite with the tools installed here: a test whose tool is missing fails and names the package
 # (OXEL_ALLOW_SKIP=1 makes it a skip). The Windows programs are built for their tests under Wine
-# where MinGW-w64 is installed; where it is not, those tests say so.
+# where MinGW-w64 is installed, and the page for its tests where Emscripten, Node.js and npm are;
+# where they are not, those tests say so.
 test:
 	$(NEED) build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=ON -DOXEL_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
+	$(CONFIGURE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@if $(NEED) --check windows; then $(MAKE) --no-print-directory windows-programs; fi
+	@if $(NEED) --check web; then $(MAKE) --no-print-directory web-site; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 # What every test needs, installed where missing, then the suite.
 check:
-	$(NEED) build test windows
+	$(NEED) build test windows web
 	$(MAKE) test
+
+# The page's tests alone: the engine in WebAssembly under Node.js, and the page in headless Chromium.
+test-web: web
+	$(NEED) build
+	$(CONFIGURE_TESTS)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -L web
+
+# The page in one folder, $(WEB_SITE), that any static host can serve: both engines in WebAssembly,
+# the page and its libraries. Installs Emscripten, Node.js and npm when they are missing.
+web:
+	$(NEED) web
+	$(MAKE) --no-print-directory web-site
+
+web-site:
+	web/build.sh $(WEB_SITE)
+
+# Builds the page and serves it on this machine; open the address it prints.
+serve: web
+	python3 web/serve.py $(WEB_SITE) --port $(WEB_PORT)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
@@ -94,4 +124,4 @@ install:
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

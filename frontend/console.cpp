@@ -5,6 +5,7 @@
 
 #include "frontend/bench.h"
 #include "frontend/board_display.h"
+#include "frontend/eval_report.h"
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/perft.h"
@@ -150,6 +151,7 @@ const Command commands[] = {
     {"uci", [] { uci_loop(); return false; }},
     {"perft", [] { perft_command(); return true; }},
     {"setboard", [] { setboard_command(); return true; }},
+    {"eval", [] { print_eval_breakdown(); return true; }},
 };
 
 }  // namespace

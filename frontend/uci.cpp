@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/eval_report.h"
 #include "frontend/uci_input.h"
 #include "position/attack.h"
 #include "position/fen.h"
@@ -217,7 +218,7 @@ enum Listening {
     IGNORED,    // of no use during a search: dropped
     ANSWERED,   // "isready": answered at once, wherever it stands
     STOPS,      // "stop": ends the running search, unless a kept line stands before it
-    WAITS,      // changes the position, an option or starts a search: kept until the search is over
+    WAITS,      // reads or changes the position or an option, or searches: kept until the search is over
     QUITS,      // "quit": ends the search and the loop at once
 };
 struct Command {
@@ -237,6 +238,8 @@ const Command commands[] = {
     {"stop", STOPS, [](const char *) {}},
     {"ponderhit", IGNORED, [](const char *) {}},
     {"quit", QUITS, [](const char *) {}},
+    // Not of the protocol: the evaluation term by term, as other engines offer it.
+    {"eval", WAITS, [](const char *) { print_eval_breakdown(); }},
 };
 
 // The command of a line: its first known word, as the protocol skips unknown words before one, or

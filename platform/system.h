@@ -5,6 +5,8 @@
 //                         huge pages
 //   platform/windows.cpp  Windows: ReadFile, PeekNamedPipe for a pipe and the console input functions
 //                         for a console, standard output in binary mode, no memory advice
+//   platform/web.cpp      WebAssembly (a web page's worker, Node.js): the host hands the input over,
+//                         no memory advice
 // The rest of the engine is standard C++ and behaves the same everywhere: the same bytes in give the
 // same bytes out.
 #pragma once

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eval/breakdown.h"
 #include "eval/evaluate.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
@@ -240,6 +241,27 @@ const char *make_fault(const List &list) {
 
 }  // namespace
 
+namespace {
+
+// The breakdown adds up: each colour's terms to its total, the totals to the value, which is the
+// engine's evaluation.
+const char *breakdown_fault() {
+    EvalBreakdown b;
+    evaluate_breakdown(b);
+    for (int c = WHITE; c <= BLACK; ++c) {
+        int sum = 0;
+        for (int k = 0; k < EVAL_TERM_COUNT; ++k) sum += b.term[c][k];
+        if (sum != b.total[c]) return "evaluation breakdown: the terms do not add up to the total";
+    }
+    const int difference = b.total[WHITE] - b.total[BLACK];
+    if (b.value != (side_to_move == WHITE ? difference : -difference))
+        return "evaluation breakdown: the value is not the difference of the totals";
+    if (b.value != evaluate_position()) return "evaluation breakdown differs from evaluate_position";
+    return nullptr;
+}
+
+}  // namespace
+
 const char *reference_fault() {
     for (int c = WHITE; c <= BLACK; ++c) {
         for (int s = 0; s < 64; ++s)
@@ -248,6 +270,7 @@ const char *reference_fault() {
     }
     if (king_safety().in_check != literal::side_in_check(side_to_move)) return "king_safety's check differs";
     if (evaluate_position() != literal::evaluate_position()) return "evaluate_position differs";
+    if (const char *fault = breakdown_fault()) return fault;
 
     // The lists are made at a ply of their own near the end of the move stack, which no caller uses
     // between commands or in a short walk, so every list of the caller stays as it is.

@@ -1,6 +1,8 @@
-// The evaluation: whole-position values, single pawn and king terms, and colour symmetry.
+// The evaluation: whole-position values, single pawn and king terms, colour symmetry, and the breakdown
+// of the value term by term.
 #include <gtest/gtest.h>
 
+#include "eval/breakdown.h"
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
@@ -11,6 +13,7 @@
 namespace {
 
 using EvalTest = EngineTest;
+using EvalBreakdownTest = EngineTest;
 
 TEST_F(EvalTest, WholePositionValues) {
     const struct {
@@ -153,6 +156,81 @@ TEST_F(EvalTest, StormAndShieldOfABlackKingOnC8) {
         EXPECT_EQ(literal::storm_score_black(b_file), c.storm) << c.fen;
         EXPECT_EQ(literal::shield_score_black(b_file), c.shield) << c.fen;
     }
+}
+
+// The breakdown names each term for each colour; its totals are the colours' totals of the
+// evaluation, so its value is evaluate_position()'s (checked on every position of the equivalence walks).
+struct TermCase {
+    const char *fen;
+    int colour;
+    EvalTerm term;
+    int expected;
+};
+
+TEST_F(EvalBreakdownTest, NamesEachTermForEachColour) {
+    const char *start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    const char *switch_at_1200 = "rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1";
+    const char *chain = "4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1";        // c4, d3, e4
+    const char *a_file_pair = "4k3/8/8/8/8/P7/P7/4K3 w - - 0 1";      // a2, a3
+    const char *black_pair = "4k3/p7/p7/8/8/8/8/4K3 b - - 0 1";       // a7, a6: the mirror image
+    const char *g1_h4 = "rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1";       // v = 8 - 5 - 8 + 0 - 2 = -7
+    const char *c8_b5 = "2k5/p1p5/8/1p6/1P6/8/P7/RNBQKBNR w - - 0 1";  // Black's b-pawn on b5, White's on b4
+    const TermCase cases[] = {
+        {start, WHITE, TERM_MATERIAL_PIECES, 3100},
+        {start, BLACK, TERM_MATERIAL_PAWNS, 800},
+        {start, BLACK, TERM_PAWN_TABLE, -80},
+        {start, WHITE, TERM_KNIGHT_TABLE, -60},
+        {start, BLACK, TERM_BISHOP_TABLE, -40},
+        {start, WHITE, TERM_KING_SAFETY_OPEN_FILES, 0},
+        {switch_at_1200, WHITE, TERM_BISHOP_TABLE, -20},
+        {switch_at_1200, WHITE, TERM_KING_SAFETY_TABLE, 16},  // 8 times a scale of 2
+        {switch_at_1200, WHITE, TERM_KING_ENDGAME_TABLE, 0},
+        {switch_at_1200, BLACK, TERM_ROOK_FILES, 30},
+        {switch_at_1200, BLACK, TERM_KNIGHT_TABLE, -30},
+        {switch_at_1200, BLACK, TERM_KING_ENDGAME_TABLE, 10},
+        {switch_at_1200, BLACK, TERM_KING_SAFETY_TABLE, 0},
+        {chain, WHITE, TERM_PAWN_TABLE, 6 + 8 - 10},
+        {chain, WHITE, TERM_BACKWARD_PAWNS, -8},
+        {chain, WHITE, TERM_PASSED_PAWNS, 60 + 60 + 40},
+        {chain, WHITE, TERM_ISOLATED_PAWNS, 0},
+        {a_file_pair, WHITE, TERM_DOUBLED_PAWNS, -10},
+        {a_file_pair, WHITE, TERM_ISOLATED_PAWNS, -40},
+        {a_file_pair, WHITE, TERM_BACKWARD_PAWNS, 0},  // not applied to an isolated pawn
+        {a_file_pair, WHITE, TERM_PASSED_PAWNS, 40 + 20},
+        {black_pair, BLACK, TERM_DOUBLED_PAWNS, -10},
+        {black_pair, BLACK, TERM_PASSED_PAWNS, 40 + 20},
+        {black_pair, BLACK, TERM_PAWN_TABLE, 1},
+        {"4k3/R7/8/8/8/8/8/4K3 w - - 0 1", WHITE, TERM_ROOK_FILES, 15},
+        {"4k3/R7/8/8/8/8/8/4K3 w - - 0 1", WHITE, TERM_ROOK_SEVENTH_ROW, 20},
+        {"4k3/p7/8/8/8/8/r7/4K3 b - - 0 1", BLACK, TERM_ROOK_FILES, 0},
+        {"4k3/p7/8/8/8/8/r7/4K3 b - - 0 1", BLACK, TERM_ROOK_SEVENTH_ROW, 20},
+        {"4k3/8/8/8/8/8/r6P/4K3 b - - 0 1", BLACK, TERM_ROOK_FILES, 15},
+        {g1_h4, WHITE, TERM_KING_SAFETY_TABLE, 40},
+        {g1_h4, WHITE, TERM_KING_SAFETY_SHIELD, -65},
+        {g1_h4, WHITE, TERM_KING_SAFETY_STORM, -10},
+        {"rnbqkbnr/5p2/8/8/8/8/5P2/4K3 w - - 0 1", WHITE, TERM_KING_SAFETY_OPEN_FILES, -20},
+        {c8_b5, BLACK, TERM_KING_SAFETY_SHIELD, -20},  // b5 is two rows from b7: -4 times 5
+        {c8_b5, BLACK, TERM_KING_SAFETY_STORM, -5},    // White's b4: -1 times 5
+        {c8_b5, BLACK, TERM_KING_SAFETY_TABLE, 40},   // c8 reads c1 of the table: 8
+    };
+    for (const TermCase &c : cases) {
+        set_position(c.fen);
+        EvalBreakdown b;
+        evaluate_breakdown(b);
+        EXPECT_EQ(b.term[c.colour][c.term], c.expected) << c.fen << " " << eval_term_names[c.term];
+        EXPECT_EQ(b.value, evaluate_position()) << c.fen;
+    }
+}
+
+TEST_F(EvalBreakdownTest, KingSafetyScaleIsTheOpponentsPiecesInUnitsOf600) {
+    set_position("rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1");
+    EvalBreakdown b;
+    evaluate_breakdown(b);
+    EXPECT_EQ(b.king_scale[WHITE], 2);  // Black's 1300 in pieces
+    EXPECT_EQ(b.king_scale[BLACK], 0);  // White's exactly 1200: the endgame table
+    EXPECT_EQ(b.total[WHITE], 900 + 300 + 300 - 20 + 16);
+    EXPECT_EQ(b.total[BLACK], 500 + 500 + 300 + 300 + 15 + 15 - 30 + 10);
+    EXPECT_EQ(b.value, -114);
 }
 
 // Every White term has an exact Black mirror image: a mistyped table entry or a one-sided term shows

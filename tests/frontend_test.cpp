@@ -1,11 +1,13 @@
 // The front ends' additions to the protocols: the position that the UCI "position" command sets up,
-// all or nothing; perft and setboard at the console. Each loop runs here on text held in memory.
+// all or nothing; perft and setboard at the console; eval at the console and in UCI. Each loop runs
+// here on text held in memory.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <string>
 
+#include "eval/breakdown.h"
 #include "frontend/board_display.h"
 #include "frontend/console.h"
 #include "frontend/input.h"
@@ -23,6 +25,7 @@ using UciInputTest = EngineTest;
 using PerftCommandTest = EngineTest;
 using SetboardTest = EngineTest;
 using BoardDisplayTest = EngineTest;
+using EvalCommandTest = EngineTest;
 
 // Runs a loop on `text` as its input and returns what it printed. The UCI loop keeps its output form
 // and clock listener for the rest of a run; here they are put back for what follows.
@@ -258,6 +261,42 @@ TEST_F(BoardDisplayTest, Diagram) {
               "\n8  r n b q k b n r\n7  p p p p p p p p\n6  . . . . . . . .\n5  . . . . . . . .\n"
               "4  . . . . . . . .\n3  . . . . . . . .\n2  P P P P P P P P\n1  R N B Q K B N R\n\n"
               "   a b c d e f g h\n\n");
+}
+
+// "eval" at the console and in UCI: the breakdown of the position that the loop holds; in UCI, sent
+// during a search, it waits for the search's move.
+TEST_F(EvalCommandTest, PrintsTheBreakdownOfThePositionOnTheBoard) {
+    const char *const fen = "rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1";
+    const struct {
+        void (*loop)();
+        std::string input;
+        const char *last_line;  // of the breakdown
+        const char *before;     // printed before it, or ""
+    } cases[] = {
+        {console_loop, "eval\n", "evaluation 0 (White to move)\n", ""},
+        {console_loop, "e2e4\neval\n", "evaluation -48 (Black to move)\n", ""},
+        {console_loop, std::string("setboard ") + fen + "\neval\n", "evaluation -114 (White to move)\n", ""},
+        {uci_loop, std::string("position fen ") + fen + "\neval\n", "evaluation -114 (White to move)\n", ""},
+        {uci_loop, "position startpos moves e2e4\ngo depth 3\neval\n", "evaluation -48 (Black to move)\n", "bestmove "},
+    };
+    for (const auto &c : cases) {
+        const std::string out = run_on(c.loop, c.input);
+        const size_t end = out.find(c.last_line);
+        ASSERT_NE(end, std::string::npos) << c.input << out;
+        const size_t start = out.rfind("term ", end);
+        ASSERT_NE(start, std::string::npos) << c.input;
+        EXPECT_LT(out.find(c.before), start) << c.input;
+        // One line a term, between the heading and the total.
+        const std::string table = out.substr(start, end - start);
+        for (int k = 0; k < EVAL_TERM_COUNT; ++k)
+            EXPECT_NE(table.find(std::string("\n") + eval_term_names[k] + " "), std::string::npos) << eval_term_names[k];
+        EXPECT_NE(table.find("\ntotal "), std::string::npos);
+        EXPECT_NE(table.find("\nking safety scale "), std::string::npos);
+    }
+    // The total line of the switch at 1200: Black's pieces keep White's king on king safety.
+    const std::string out = run_on(uci_loop, std::string("position fen ") + fen + "\neval\n");
+    EXPECT_NE(out.find("\ntotal                        1496   1610   -114\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nking safety scale               2      0\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ CASES = [
     (["gui/fault_test.py", "oxel", "{tmp}/faults"], ["xvfb"]),
     (["uci/xboard_polyglot_test.py", "oxel", "oxel_tt"], ["xvfb", "xauth"]),
     (["wine/under_wine.py", "{tmp}/no-windows-build", "{tmp}/wine", "--", "true"], ["g++-mingw-w64-x86-64-posix"]),
+    (["web/wasm_test.py", "--site", "{tmp}/no-site", "--build", "oxel", "--bench-nodes", "1", "--sessions", "{tmp}"],
+     ["nodejs"]),
+    (["web/run_browser_test.py", "{tmp}/no-site", "plain", "{tmp}/oxel", "{tmp}/shots"], ["nodejs", "chromium"]),
 ]
 
 # OXEL_ALLOW_SKIP, exit status

@@ -68,21 +68,29 @@ built=$(seconds)
 git clone -q "$repo" "$root/root/oxel"
 git -C "$root/root/oxel" checkout -q --detach "$commit"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A host that reaches the npm registry through a proxy of its own names the proxy's certificates in
+# NODE_EXTRA_CA_CERTS; the chroot, which reaches the network through the host, is handed them too.
+extra_certs=""
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+  cp "$NODE_EXTRA_CA_CERTS" "$root/etc/host-extra-ca.crt"
+  extra_certs=/etc/host-extra-ca.crt
+fi
 echo "chroot: Debian $(cat "$root/etc/debian_version"), minbase and git, in $((built - start)) s ($root)"
 
 # Runs COMMAND in the chroot, as root, from the clone, with the environment of a fresh login, inside a
 # mount namespace that holds /proc, /dev and a /dev/shm of its own.
 in_chroot() {
   unshare --mount --propagation private -- bash -euc '
-    root=$1
-    shift
+    root=$1 extra_certs=$2
+    shift 2
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
     exec env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      ${extra_certs:+NODE_EXTRA_CA_CERTS=$extra_certs} \
       chroot "$root" /bin/bash -c "cd /root/oxel && $*"
-  ' in_chroot "$root" "$@"
+  ' in_chroot "$root" "$extra_certs" "$@"
 }
 
 status=0

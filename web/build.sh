@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the page into one folder that any static host can serve: both builds of the engine as
+# WebAssembly modules, the page's own modules bundled with the board and rules libraries, and the
+# board's pieces. Usage: web/build.sh [FOLDER] (default build-web/site). Installs nothing: run
+# setup/need.sh web first (make web does).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+site=$(realpath -m "${1:-$root/build-web/site}")
+wasm=$root/build-web/wasm
+
+# Emscripten's optimizer needs Debian's acorn module, which a Node.js of its own does not look for.
+for dir in /usr/share/nodejs /usr/lib/nodejs; do
+  if [ -d "$dir/acorn" ]; then
+    export NODE_PATH=$dir${NODE_PATH:+:$NODE_PATH}
+    break
+  fi
+done
+
+emcmake cmake -S "$root" -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF >/dev/null
+cmake --build "$wasm" -j4 --target oxel oxel_tt
+
+# The page's packages, exactly as the lock file pins them; fetched again only when it changes.
+cd "$root/web"
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  echo "fetching the page's npm packages (pinned by web/package-lock.json)"
+  npm ci --no-audit --no-fund --loglevel=error
+fi
+
+rm -rf "$site"
+mkdir -p "$site/assets/pieces" "$site/assets/extensions/markers"
+npx esbuild src/page.js --bundle --format=esm --minify --target=es2020 --log-level=warning --outdir="$site"
+cp src/index.html src/engine-worker.js "$site/"
+for build in oxel oxel_tt; do
+  cp "$wasm/$build.js" "$wasm/$build.wasm" "$site/"
+done
+cp node_modules/cm-chessboard/assets/pieces/staunty.svg "$site/assets/pieces/"
+cp node_modules/cm-chessboard/assets/extensions/markers/markers.svg "$site/assets/extensions/markers/"
+echo "the page is in $site"

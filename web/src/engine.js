@@ -1,0 +1,257 @@
+// The page's side of the engine worker: starts a build of oxel, speaks UCI with it and offers the
+// game three requests, one at a time: search a position, stop the search, evaluate a position.
+//
+// With shared memory (the page is cross-origin isolated) the engine runs for the whole session and
+// hears "stop" during a search. Without it (a plain static host) every request is a fresh run fed
+// its whole input; "Move now" then ends the worker and plays the first move of the last thinking
+// line, the deepest line the search had finished.
+
+const RING_BYTES = 1 << 20;        // room for lines the engine has not read yet
+const RING_HEADER_BYTES = 16;      // write count, read count, closed flag, spare
+
+export function sharedMemoryWorks() {
+  return self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+}
+
+// One "info" line of the engine as an object, or null for any other line.
+export function parseInfo(line) {
+  const words = line.trim().split(/\s+/);
+  if (words[0] !== 'info' || !words.includes('depth') || !words.includes('pv')) return null;
+  const info = { depth: 0, score: null, nodes: 0, nps: 0, time: 0, pv: [] };
+  for (let i = 1; i < words.length; i++) {
+    const word = words[i];
+    if (word === 'pv') {
+      info.pv = words.slice(i + 1);
+      break;
+    }
+    if (word === 'score') {
+      info.score = { kind: words[i + 1], value: Number(words[i + 2]) };
+      i += 2;
+    } else if (word in info) {
+      info[word] = Number(words[i + 1]);
+      i += 1;
+    }
+  }
+  return info;
+}
+
+// The evaluation breakdown that the engine's "eval" prints: its terms, the totals, the king-safety
+// scales and the value from the side to move.
+export function parseBreakdown(lines) {
+  const result = { terms: [], total: null, scale: null, value: null };
+  let inside = false;
+  for (const line of lines) {
+    if (/^term\s+white\s+black\s+diff$/.test(line.trim())) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    let m = line.match(/^evaluation (-?\d+) /);
+    if (m) {
+      result.value = Number(m[1]);
+      break;
+    }
+    m = line.match(/^(.*\S)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)$/);
+    if (m) {
+      const row = { name: m[1], white: Number(m[2]), black: Number(m[3]), diff: Number(m[4]) };
+      if (row.name === 'total') result.total = row;
+      else result.terms.push(row);
+      continue;
+    }
+    m = line.match(/^king safety scale\s+(-?\d+)\s+(-?\d+)$/);
+    if (m) result.scale = { white: Number(m[1]), black: Number(m[2]) };
+  }
+  return result.value === null ? null : result;
+}
+
+export class Engine {
+  // build: 'oxel' or 'oxel_tt'; onLine(text) sees every line the engine prints.
+  constructor(build, { onLine = () => {}, baseUrl = '.' } = {}) {
+    this.build = build;
+    this.onLine = onLine;
+    this.baseUrl = baseUrl;
+    this.shared = sharedMemoryWorks();
+    this.queue = Promise.resolve();  // requests run one after another
+    this.ready = null;               // the worker's start, which every request waits for
+    this.listener = null;            // the running request's line handler
+    this.running = null;             // the running search, for stop()
+  }
+
+  // Loads the worker and the build; resolves when the engine is ready for requests.
+  start() {
+    this.ready = this.load();
+    return this.shared ? this.exchange('uci', (line) => line === 'uciok') : this.ready;
+  }
+
+  // Starts the worker on the build; resolves when it has loaded it.
+  load() {
+    this.worker = new Worker(`${this.baseUrl}/engine-worker.js`);
+    this.worker.onmessage = (event) => this.received(event.data);
+    this.worker.onerror = (event) => this.failed(event.message || 'the engine worker failed');
+    const ready = new Promise((resolve, reject) => {
+      this.whenReady = { resolve, reject };
+    });
+    if (this.shared) {
+      this.ring = new SharedArrayBuffer(RING_HEADER_BYTES + RING_BYTES);
+      this.head = new Int32Array(this.ring, 0, 4);
+      this.data = new Uint8Array(this.ring, RING_HEADER_BYTES);
+      this.unsent = [];
+      this.worker.postMessage({ type: 'load', build: this.build, ring: this.ring });
+    } else {
+      this.worker.postMessage({ type: 'load', build: this.build });
+    }
+    return ready;
+  }
+
+  // Ends the worker; requests still waiting are dropped.
+  terminate() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+    if (this.listener) this.listener.fail(new Error('engine ended'));
+    this.listener = null;
+  }
+
+  received(message) {
+    if (message.type === 'ready') {
+      this.whenReady.resolve();
+    } else if (message.type === 'line') {
+      this.onLine(message.text);
+      if (this.listener) this.listener.line(message.text);
+    } else if (message.type === 'done' || message.type === 'exit') {
+      if (this.listener) this.listener.end();
+    } else if (message.type === 'failed') {
+      this.failed(message.text);
+    }
+  }
+
+  failed(text) {
+    const error = new Error(text);
+    if (this.whenReady) this.whenReady.reject(error);
+    if (this.listener) this.listener.fail(error);
+  }
+
+  // Writes lines into the ring; what finds no room is written as the engine reads on.
+  write(text) {
+    const bytes = new TextEncoder().encode(text);
+    this.unsent.push(bytes);
+    this.drain();
+  }
+
+  drain() {
+    const mask = this.data.length - 1;
+    while (this.unsent.length > 0) {
+      const bytes = this.unsent[0];
+      const written = Atomics.load(this.head, 0), read = Atomics.load(this.head, 1);
+      const room = this.data.length - ((written - read) | 0);
+      const n = Math.min(room, bytes.length);
+      for (let i = 0; i < n; i++) this.data[(written + i) & mask] = bytes[i];
+      Atomics.store(this.head, 0, (written + n) | 0);
+      Atomics.notify(this.head, 0);
+      if (n < bytes.length) {
+        this.unsent[0] = bytes.subarray(n);
+        setTimeout(() => this.drain(), 5);
+        return;
+      }
+      this.unsent.shift();
+    }
+  }
+
+  // Sends `input` and gathers the lines the engine answers with until `last(line)` holds (shared
+  // memory) or the run ends (fresh runs). Requests wait for those before them.
+  exchange(input, last, onLine = () => {}, onStart = () => {}) {
+    const request = async () => {
+      await this.ready;  // a fresh-run worker may have been ended and started again meanwhile
+      return new Promise((resolve, reject) => {
+        onStart();
+        const lines = [];
+        this.listener = {
+          line: (text) => {
+            lines.push(text);
+            onLine(text);
+            if (this.shared && last(text)) {
+              this.listener = null;
+              resolve(lines);
+            }
+          },
+          end: () => {
+            this.listener = null;
+            resolve(lines);
+          },
+          fail: (error) => {
+            this.listener = null;
+            reject(error);
+          },
+        };
+        if (this.shared) this.write(`${input}\n`);
+        else this.worker.postMessage({ type: 'run', input: `uci\n${input}\n` });
+      });
+    };
+    const result = this.queue.then(request, request);
+    this.queue = result.catch(() => {});
+    return result;
+  }
+
+  // Searches `position` (a UCI "position ..." line) with the limits of `go` ("movetime 1000",
+  // "depth 6"). onInfo(info) sees each thinking line. Resolves with the move, "0000" when there is none.
+  search(position, go, onInfo = () => {}) {
+    const search = { lastPv: null, started: false, stopped: false };
+    this.running = search;
+    const onLine = (text) => {
+      const info = parseInfo(text);
+      if (!info) return;
+      if (info.pv.length > 0) search.lastPv = info.pv;
+      onInfo(info);
+      if (search.stopped && !this.shared) this.endFreshRun(search);
+    };
+    // A "stop" asked for before the search began follows its "go" at once.
+    const onStart = () => {
+      search.started = true;
+      if (search.stopped) setTimeout(() => this.sendStop(search), 0);
+    };
+    const done = this.exchange(`${position}\ngo ${go}`, (line) => line.startsWith('bestmove'), onLine, onStart);
+    search.result = done.then(
+      (lines) => {
+        const best = lines.find((line) => line.startsWith('bestmove'));
+        return best ? best.split(/\s+/)[1] : '0000';
+      },
+      (error) => {
+        if (search.stopped && search.lastPv) return search.lastPv[0];
+        throw error;
+      },
+    );
+    search.result.finally(() => {
+      if (this.running === search) this.running = null;
+    });
+    return search.result;
+  }
+
+  // Ends the running search soon; its promise then resolves with the move to play.
+  stop() {
+    const search = this.running;
+    if (!search || search.stopped) return;
+    search.stopped = true;
+    if (search.started) this.sendStop(search);
+  }
+
+  sendStop(search) {
+    if (this.shared) this.write('stop\n');
+    else if (search.lastPv) this.endFreshRun(search);
+    // else: the first thinking line comes within milliseconds, and ends the run then
+  }
+
+  // Without shared memory a run cannot hear "stop": the worker is ended and started afresh, and the
+  // search answers with the first move of its last thinking line.
+  endFreshRun(search) {
+    if (search.ended) return;
+    search.ended = true;
+    this.terminate();
+    this.start().catch((error) => this.failed(error.message));
+  }
+
+  // The evaluation breakdown of `position`, parsed (null if the engine refused the position).
+  async evaluate(position) {
+    const lines = await this.exchange(`${position}\neval`, (line) => line.startsWith('evaluation '));
+    if (lines.some((line) => line.startsWith('info string bad FEN') || line.startsWith('info string illegal'))) return null;
+    return parseBreakdown(lines);
+  }
+}
