@@ -11,6 +11,7 @@ import { Chess } from "chess.js";
 import { EngineProcess } from "./lib/process.mjs";
 import { parseUciInfo } from "./lib/engine.mjs";
 import { playCoordinate } from "./lib/openings.mjs";
+import { randomFrom } from "./lib/random.mjs";
 
 const settings = {
   count: 500, plies: 8, seed: 22, stockfish: "/usr/games/stockfish", out: "-",
@@ -24,17 +25,6 @@ function parse(argv) {
     settings[key] = typeof settings[key] === "number" ? Number(argv[i + 1]) : argv[i + 1];
     if (Number.isNaN(settings[key])) throw new Error(`${argv[i]} needs a number`);
   }
-}
-
-// xorshift32: the same sequence on every machine.
-function randomFrom(seed) {
-  let state = (seed >>> 0) || 0x9e3779b9;
-  return () => {
-    state ^= state << 13; state >>>= 0;
-    state ^= state >>> 17;
-    state ^= state << 5; state >>>= 0;
-    return state / 4294967296;
-  };
 }
 
 class Stockfish {

@@ -6,12 +6,13 @@ import fs from "node:fs";
 import path from "node:path";
 import os from "node:os";
 import { parseArgs, USAGE } from "./lib/options.mjs";
-import { readOpenings } from "./lib/openings.mjs";
+import { readOpenings, START_FEN } from "./lib/openings.mjs";
 import { createEngine, EngineFault } from "./lib/engine.mjs";
 import { playGame } from "./lib/game.mjs";
 import { gameToPgn } from "./lib/pgn.mjs";
 import { summarise, progressText, summaryText } from "./lib/summary.mjs";
-import { killAll, now } from "./lib/process.mjs";
+import { killAll, endAll, now } from "./lib/process.mjs";
+import { randomFrom } from "./lib/random.mjs";
 
 const SEARCH_PATH = (process.env.PATH || "").split(":").concat(["/usr/games", "/usr/local/games"]);
 
@@ -30,15 +31,9 @@ function resolveCommand(cmd) {
   return cmd;  // the start fails with "no such program"
 }
 
-// A random order of 0..n-1 from a seed (xorshift32), the same on every machine.
+// A random order of 0..n-1 from a seed, the same on every machine.
 function shuffled(n, seed) {
-  let state = (seed >>> 0) || 0x9e3779b9;
-  const random = () => {
-    state ^= state << 13; state >>>= 0;
-    state ^= state >>> 17;
-    state ^= state << 5; state >>>= 0;
-    return state / 4294967296;
-  };
+  const random = randomFrom(seed);
   const order = [...Array(n).keys()];
   for (let i = n - 1; i > 0; i--) {
     const j = Math.floor(random() * (i + 1));
@@ -73,6 +68,9 @@ function timeControlText(engines) {
   return a === b ? a : `${a} / ${b}`;
 }
 
+let running = null;  // the match under way, for a summary of its games when it is interrupted
+let aborting = false;  // interrupted: no game is started or counted any more
+
 export async function runMatch(options, engines, out = (line) => console.log(line)) {
   const openings = readOpenings(options.openings);
   for (const spec of engines) spec.cmd = resolveCommand(spec.cmd);
@@ -86,7 +84,7 @@ export async function runMatch(options, engines, out = (line) => console.log(lin
     if (engine.missingOptions && engine.missingOptions.length) {
       out(`warning: ${spec.name} offers no option ${engine.missingOptions.map((o) => `"${o}"`).join(", ")}`);
     }
-    if (spec.proto !== "uci" && !(spec.features && spec.features.setboard) && openings.some((o) => o.moves.length === 0)) {
+    if (spec.proto !== "uci" && !(spec.features && spec.features.setboard) && openings.some((o) => o.moves.length === 0 && o.fen !== START_FEN)) {
       throw new Error(`${spec.name} cannot play the openings of ${options.openings} that are set-up positions: it does not offer setboard`);
     }
   }
@@ -104,9 +102,10 @@ export async function runMatch(options, engines, out = (line) => console.log(lin
   let failure = null;
 
   const current = () => summarise(games, first.name, second.name, options.sprt);
+  running = { current, games, started, timeControl: info.timeControl };
 
   async function worker() {
-    while (!stopped && !failure && next <= options.games) {
+    while (!stopped && !failure && !aborting && next <= options.games) {
       const number = next++;
       const [white, black] = number % 2 === 1 ? [first, second] : [second, first];
       let game;
@@ -116,12 +115,13 @@ export async function runMatch(options, engines, out = (line) => console.log(lin
         failure = failure || error;
         return;
       }
+      if (aborting) return;  // its engines were ended under it
       games.push(game);
       if (options.pgn) fs.appendFileSync(options.pgn, gameToPgn(game, info));
       if (options.log) fs.writeFileSync(path.join(options.log, `game-${number}.log`), game.log.join("\n") + "\n");
       const summary = current();
       if (!options.quiet) {
-        out(`[${games.length}/${options.games}] game ${number} ${game.white}-${game.black} ${game.result} ${game.reasonText} | ${progressText(summary)}`);
+        out(`[${games.length}/${options.games}] game ${number} ${game.white} vs ${game.black} ${game.result} ${game.reasonText} | ${progressText(summary)}`);
       }
       if (summary.sprt && summary.sprt.verdict && !stopped) stopped = `the SPRT's verdict after ${summary.pairCount} pairs`;
     }
@@ -160,13 +160,17 @@ async function main() {
     console.log(USAGE);
     return 0;
   }
-  let interrupted = false;
   const onSignal = (signal) => {
-    if (interrupted) return;
-    interrupted = true;
+    if (aborting) return;
+    aborting = true;
     console.error(`match: ${signal}: ending the engines and stopping`);
-    killAll();
-    process.exit(signal === "SIGINT" ? 130 : 143);
+    endAll(200).then(() => {
+      if (running && running.games.length) {
+        console.log(`\nInterrupted after ${running.games.length} games.`);
+        console.log(summaryText(running.current(), { timeControl: running.timeControl, concurrency: options.concurrency, seconds: (now() - running.started) / 1000 }));
+      }
+      process.exit(signal === "SIGINT" ? 130 : 143);
+    });
   };
   for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) process.on(signal, () => onSignal(signal));
   process.on("exit", killAll);
@@ -174,7 +178,9 @@ async function main() {
   let result;
   try {
     result = await runMatch(options, engines);
+    if (aborting) await new Promise(() => {});  // the signal's handler ends the program
   } catch (error) {
+    if (aborting) await new Promise(() => {});
     killAll();
     console.error(`match: ${error.message}`);
     return 2;

@@ -22,7 +22,7 @@ class Engine {
     this.spec = spec;
     this.name = spec.name;
     this.proc = new EngineProcess({
-      command: spec.cmd, args: spec.args, dir: spec.dir, label: `engine ${spec.name}`,
+      command: spec.cmd, args: spec.args, dir: spec.dir, label: `engine "${spec.name}"`,
       log: (direction, text) => log && log(spec.name, direction, text),
     });
     this.onIdle = null;  // the game's listener for a resignation or claim made out of turn

@@ -10,7 +10,7 @@ import { now } from "./process.mjs";
 // Every way a game ends, with the PGN's Termination tag.
 export const ENDINGS = {
   checkmate: "normal", stalemate: "normal", repetition: "normal", fifty: "normal", material: "normal",
-  maxmoves: "adjudication", time: "time forfeit", illegal: "rules infraction", crash: "abandoned",
+  maxmoves: "adjudication", time: "time forfeit", illegal: "rules infraction", refused: "rules infraction", crash: "abandoned",
   hang: "stalled connection", resign: "normal",
 };
 
@@ -27,7 +27,7 @@ export function ruleEnding(chess) {
 const COLOUR = { w: "White", b: "Black" };
 
 function describe(ending, names) {
-  const loser = ending.winner === "w" ? "b" : "w";
+  const loser = ending.flagged || (ending.winner === "w" ? "b" : "w");
   switch (ending.reason) {
     case "checkmate": return `${COLOUR[ending.winner]} mates`;
     case "stalemate": return "Draw by stalemate";
@@ -37,8 +37,9 @@ function describe(ending, names) {
     case "maxmoves": return `Draw by the limit of ${ending.detail}`;
     case "time":
       return ending.winner ? `${COLOUR[loser]} (${names[loser]}) loses on time${ending.detail ? ` (${ending.detail})` : ""}`
-        : `${COLOUR[loser]} (${names[loser]}) ran out of time, and ${COLOUR[loser === "w" ? "b" : "w"]} has no mating material: draw`;
+        : `${COLOUR[loser]} (${names[loser]}) ran out of time${ending.detail ? ` (${ending.detail})` : ""}, and ${COLOUR[loser === "w" ? "b" : "w"]} has no mating material: draw`;
     case "illegal": return `${COLOUR[loser]} (${names[loser]}) plays an illegal move: ${ending.detail}`;
+    case "refused": return `${COLOUR[loser]} (${names[loser]}) refused the legal move ${ending.detail}`;
     case "crash": return `${COLOUR[loser]} (${names[loser]}) crashed: ${ending.detail}`;
     case "hang": return `${COLOUR[loser]} (${names[loser]}) hangs: ${ending.detail}`;
     case "resign": return `${COLOUR[loser]} (${names[loser]}) resigns`;
@@ -141,7 +142,7 @@ export async function playGame({ number, white, black, opening, options }) {
         break;
       }
       if (reply.kind === "refused") {
-        ending = fail(side, "illegal", `it refused the legal move ${reply.text}`);
+        ending = fail(side, "refused", reply.text);
         break;
       }
       // A move: in time?
@@ -149,7 +150,7 @@ export async function playGame({ number, white, black, opening, options }) {
         : limit.kind === "movetime" ? elapsed - limit.ms - options.marginMs : -1;
       if (over > 0) {
         const detail = `its move came ${Math.round(over + options.marginMs)} ms late`;
-        ending = bareKing(chess, other) ? { reason: "time", detail } : fail(side, "time", detail);
+        ending = bareKing(chess, other) ? { reason: "time", detail, flagged: side } : fail(side, "time", detail);
         break;
       }
       let move = playCoordinate(chess, reply.text);

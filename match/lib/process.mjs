@@ -17,6 +17,15 @@ export function killAll() {
   live.clear();
 }
 
+// Asks every engine still running to end (SIGTERM), then ends those left after `ms` milliseconds.
+export function endAll(ms) {
+  for (const proc of live) proc.signal("SIGTERM");
+  return new Promise((resolve) => setTimeout(() => {
+    killAll();
+    resolve();
+  }, ms));
+}
+
 export class EngineProcess {
   // command: the program, args its arguments, dir its working folder, label a name for messages,
   // log(direction, text) records the conversation.

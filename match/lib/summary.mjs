@@ -44,7 +44,7 @@ function engineCounts(games, name) {
     const lost = points === 0;
     const reason = game.ending && game.ending.reason;
     if (lost && reason === "time") counts.lostOnTime++;
-    if (lost && reason === "illegal") counts.illegal++;
+    if (lost && (reason === "illegal" || reason === "refused")) counts.illegal++;
     if (lost && reason === "crash") counts.crashed++;
     if (lost && reason === "hang") counts.hung++;
     if (lost && reason === "resign") counts.resigned++;
@@ -127,7 +127,7 @@ export function summaryText(summary, { timeControl, concurrency, seconds }) {
     ["average time a move (s)", (c) => (c.moves ? c.timeMs / c.moves / 1000 : 0).toFixed(3)],
     ["average depth", (c) => (c.depthMoves ? (c.depthSum / c.depthMoves).toFixed(1) : "-")],
     ["lost on time", (c) => c.lostOnTime],
-    ["lost by an illegal move", (c) => c.illegal],
+    ["lost by an illegal move", (c) => c.illegal],  // or by refusing a legal one
     ["lost by a crash", (c) => c.crashed],
     ["lost by a hang", (c) => c.hung],
     ["resigned", (c) => c.resigned],

@@ -57,7 +57,7 @@ def choose(current_ply):
     if fault == "resign":
         return "resign"
     if fault == "claim":
-        say("1-0 {White mates}" if current_ply % 2 == 1 else "0-1 {Black mates}")
+        say("1-0 {White mates}" if current_ply % 2 == 0 else "0-1 {Black mates}")  # a win it has not got
     move = LINE[current_ply] if current_ply < len(LINE) else "a1a1"
     if args.score is not None:
         say(f"info depth 3 score cp {args.score} pv {move}" if args.proto == "uci" else f"3 {args.score} 1 100 {move}")
