@@ -73,7 +73,10 @@ let aborting = false;  // interrupted: no game is started or counted any more
 
 export async function runMatch(options, engines, out = (line) => console.log(line)) {
   const openings = readOpenings(options.openings);
-  for (const spec of engines) spec.cmd = resolveCommand(spec.cmd);
+  for (const spec of engines) {
+    spec.cmd = resolveCommand(spec.cmd);
+    if (spec.proto !== "uci" && spec.tc.kind === "nodes") throw new Error(`${spec.name}: nodes= is for UCI engines; XBoard has no node limit`);
+  }
   for (const spec of engines) {
     let engine;
     try {

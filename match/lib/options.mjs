@@ -22,7 +22,7 @@ Options:
   -concurrency N       games at once (default 1)
   -openings FILE       the openings (default match/openings/balanced.txt); -openorder sequential|random,
                        -openstart K (the first opening, from 1), -seed N (for the random order)
-  -pgn FILE            write the games (appended as they end)
+  -pgn FILE            write the games, each as it ends
   -results FILE        write the results and the summary as JSON
   -log FOLDER          write each game's conversation with the engines to FOLDER/game-N.log
   -sprt elo0=E0 elo1=E1 [alpha=0.05] [beta=0.05]   a pentanomial SPRT; the match stops at its verdict

@@ -106,9 +106,7 @@ def main():
         os.kill(pid, signal.SIGKILL)
     print(f"Ctrl-C: status {runner.returncode}, {len(pids)} engines started, none left" if not left else "Ctrl-C: engines left")
 
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    return match_env.report(failures)
 
 
 if __name__ == "__main__":

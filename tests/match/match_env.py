@@ -53,3 +53,10 @@ def openings_file(out, lines):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return path
+
+
+def report(failures):
+    """Prints the failures; returns the test's exit status."""
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0

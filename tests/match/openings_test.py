@@ -49,9 +49,7 @@ def main():
         if fresh != lines[:2]:
             failures.append(f"the script gives {fresh}, the file begins {lines[:2]}")
     print(f"{len(lines)} openings, scores from {min(scores):+.2f} to {max(scores):+.2f}")
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    return match_env.report(failures)
 
 
 if __name__ == "__main__":

@@ -70,9 +70,7 @@ def main():
     if (game["result"], game["reason"], game["plies"]) != ("1/2-1/2", "maxmoves", 6):
         failures.append(f"maxmoves: {game}")
 
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    return match_env.report(failures)
 
 
 if __name__ == "__main__":

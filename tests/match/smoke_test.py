@@ -26,14 +26,16 @@ def main():
         ("oxel", [f"cmd={oxel}", "name=oxel-uci"], [f"cmd={oxel}", "name=oxel-xboard", "proto=xboard"]),
         ("oxel_tt", [f"cmd={oxel_tt}", "name=oxel_tt-uci", "option.Move Overhead=50"],
          [f"cmd={oxel_tt}", "name=oxel_tt-xboard", "proto=xboard", "featuretimeout=1"]),
-        ("fairymax", [f"cmd={oxel_tt}"], [f"cmd={found['fairymax']}", "name=fairymax", "proto=xboard"]),
+        ("fairymax", [f"cmd={oxel_tt}"], [f"cmd={found['fairymax']}", "name=fairymax", "proto=xboard"],
+         ["-sprt", "elo0=0", "elo1=10"]),
     ]
     failures = []
-    for name, first, second in matches:
+    for name, first, second, *more in matches:
         folder = os.path.join(out, name)
         pgn = os.path.join(folder, "games.pgn")
         proc, data = match_env.run_match(node, ["-engine", *first, "-engine", *second, "-games", "2", "-concurrency", "2",
-                                                "-tc", "2+0.05", "-pgn", pgn, "-log", os.path.join(folder, "logs")],
+                                                "-tc", "2+0.05", "-pgn", pgn, "-log", os.path.join(folder, "logs"),
+                                                *(more[0] if more else [])],
                                          folder, timeout=300)
         print(proc.stdout)
         summary = data["summary"]
@@ -44,6 +46,8 @@ def main():
                 failures.append(f"{name}, game {game['number']}: {game['text']}")
         if summary["games"] != 2 or summary["pairCount"] != 1:
             failures.append(f"{name}: {summary['games']} games, {summary['pairCount']} pairs")
+        if more and not ("SPRT elo0=0 elo1=10" in proc.stdout and abs(summary["sprt"]["upper"] - 2.944) < 0.001):
+            failures.append(f"{name}: no SPRT in the summary")
         replay = subprocess.run([node, os.path.join(match_env.ROOT, "match", "replay.mjs"), "--json", pgn],
                                 stdout=subprocess.PIPE, text=True)
         games = json.loads(replay.stdout) if replay.stdout.startswith("[") else []
@@ -65,9 +69,7 @@ def main():
                 scored = [p for p in mine if ("cp" in p or "mate" in p) and p.get("depth", 0) > 0]
                 if player in thinkers and mine and len(scored) < len(mine) - 1:
                     failures.append(f"{name}: {player} has a score and depth on {len(scored)} of {len(mine)} moves")
-    for failure in failures:
-        print("FAIL:", failure)
-    return 1 if failures else 0
+    return match_env.report(failures)
 
 
 if __name__ == "__main__":
