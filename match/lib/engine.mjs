@@ -105,6 +105,7 @@ class UciEngine extends Engine {
     const where = position.fen === START_FEN ? "startpos" : `fen ${position.fen}`;
     const moves = position.moves.length ? ` moves ${position.moves.join(" ")}` : "";
     let info = null;
+    this.proc.queue.length = 0;  // what came after the last bestmove belongs to no search
     const t0 = now();
     this.proc.send(`position ${where}${moves}\ngo ${goWords}`);
     const got = await this.proc.waitFor((line) => {
