@@ -20,6 +20,8 @@ LINE = "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5"
 CASES = [
     ("illegal move", ["--fault", "illegal", "--at", "2"], "uci", "0-1", "illegal", ["illegal move: e2e5"]),
     ("crash while thinking", ["--fault", "crash", "--at", "2"], "uci", "0-1", "crash", ["exit status 3"]),
+    # It ends 0.2 s after its second move, while the other side thinks for 0.5 s: the game ends then,
+    # after 3 plies, not when it is next asked for a move.
     ("crash while the other thinks", ["--fault", "crash_after", "--at", "2"], "uci", "0-1", "crash", ["exit status 4"]),
     ("hang", ["--fault", "hang", "--at", "2"], "uci", "0-1", "hang", ["no move", "after its time ran out"]),
     ("resignation", ["--fault", "resign", "--at", "2"], "xboard", "0-1", "resign", ["resigns"]),
@@ -45,15 +47,18 @@ def main():
     openings = match_env.openings_file(out, [match_env.START])
     good = match_env.fake("good", "--line", LINE)
     for name, args, proto, result, ending, words in CASES:
+        other = good + (["arg=--delay", "arg=0.5"] if "crash_after" in args else [])
         folder = os.path.join(out, name.replace(" ", "_"))
         faulty = match_env.fake("faulty", "--line", LINE, *args) + [f"proto={proto}", f"arg=--proto={proto}"]
-        _, data = match_env.run_match(node, ["-engine", *faulty, "-engine", *good, f"proto={proto}",
+        _, data = match_env.run_match(node, ["-engine", *faulty, "-engine", *other, f"proto={proto}",
                                              f"arg=--proto={proto}", "-openings", openings, "-games", "1",
                                              "-tc", "1+0", "-grace", "300", "-pgn", os.path.join(folder, "games.pgn")],
                                       folder)
         game = data["games"][0]
         if (game["result"], game["reason"]) != (result, ending) or not all(w in game["text"] for w in words):
             failures.append(f"{name}: {game['result']} {game['reason']} \"{game['text']}\", expected {result} {ending} {words}")
+        if "crash_after" in args and game["plies"] != 3:
+            failures.append(f"{name}: the crash was seen after {game['plies']} plies, not 3")
         print(f"{name}: {game['result']} {game['text']}")
 
     # A claim is noted and the game goes on: here to the end of the line, which the runner judges.
