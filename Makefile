@@ -18,7 +18,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install clean
+	serve install clean match
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -118,6 +118,14 @@ windows-programs:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# A match between two engines (match/README.md): make match ARGS='-engine cmd=build/oxel_tt -engine
+# cmd=fairymax proto=xboard -games 20 -concurrency 4'. Builds the programs first, and fetches the
+# runner's pinned npm packages once (Node.js and npm from Debian, the group "match").
+match: programs
+	$(NEED) match
+	match/install.sh
+	node match/match.mjs $(ARGS)
 
 # Both programs, once built, and their manual pages under PREFIX (bin/, share/man/man6/).
 install:

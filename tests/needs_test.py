@@ -19,6 +19,9 @@ CASES = [
     (["web/wasm_test.py", "--site", "{tmp}/no-site", "--build", "oxel", "--bench-nodes", "1", "--sessions", "{tmp}"],
      ["nodejs"]),
     (["web/run_browser_test.py", "{tmp}/no-site", "plain", "{tmp}/oxel", "{tmp}/shots"], ["nodejs", "chromium"]),
+    (["match/node_test.py", "{tmp}/none.mjs"], ["nodejs", "npm"]),
+    (["match/rules_test.py", "{tmp}/rules"], ["nodejs", "npm"]),
+    (["match/smoke_test.py", "oxel", "oxel_tt", "{tmp}/smoke"], ["nodejs", "npm"]),
 ]
 
 # OXEL_ALLOW_SKIP, exit status
