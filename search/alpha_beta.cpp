@@ -22,14 +22,12 @@ int alpha_beta(int alpha, int beta, int depth) {
     count_node();
     pv_length[search_ply] = search_ply;
 
-#if OXEL_TT
     // 2. A stored result deep enough ends the node, except at the root, which must always leave a move
     //    to play; otherwise the stored move is tried first.
-    if (const TtEntry *entry = tt_probe(position_key)) {
+    if (const TtEntry *entry = tt_probe(current_key())) {
         if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta)) return entry->score;
         hash_move = entry->move;
     }
-#endif
 
     // 3. No node lies deeper than the ply limit.
     if (search_ply >= MAX_PLY) return evaluate_position();

@@ -14,17 +14,13 @@
 int capture_search(int alpha, int beta) {
     const int incoming_alpha = alpha;
     uint16_t hash_move = NO_HASH_MOVE, best_move = NO_HASH_MOVE;
-#if OXEL_TT
-    const TtEntry *entry = tt_probe(position_key);  // probed before the node is counted
-#endif
+    const TtEntry *entry = tt_probe(current_key());  // probed before the node is counted
     count_node();
     pv_length[search_ply] = search_ply;
-#if OXEL_TT
     if (entry) {
         if (entry_settles(*entry, alpha, beta)) return entry->score;  // any stored depth serves here
         hash_move = entry->move;
     }
-#endif
     if (search_ply >= MAX_PLY) return evaluate_position();
 
     const int stand_pat = evaluate_position();

@@ -19,7 +19,7 @@ extern int pv_follow;  // 1 while the search still walks down the previous itera
 // The move kept in a table entry: from_square * 256 + to_square, and for a promotion the piece as well,
 // in the two bits above the to square (knight 0 to queen 3). A pawn move onto the last row is always a
 // promotion, so the squares alone tell every other move apart, and its value is that of the squares.
-// No move has the value NO_HASH_MOVE: its from and to squares would both be 63.
+// No move has the value NO_HASH_MOVE: its from square would be 255, which is no square.
 inline uint16_t hash_move_of(Move m) {
     const int piece = (m.flags & MOVE_PROMOTION) ? m.promotion_piece - KNIGHT : 0;
     return uint16_t(m.from_square << 8 | piece << 6 | m.to_square);

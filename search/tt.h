@@ -1,13 +1,12 @@
 // The transposition table of the hashing build: one slot per index, indexed by the low 18 bits of the
 // position key, remembering the score, bound, depth and best move of searched positions. The front
-// end that starts a game empties it.
+// end that starts a game empties it. The plain build has no table: there every function here does
+// nothing and a probe finds nothing, so the searchers read the same in both.
 #pragma once
 
 #include <cstdint>
 
 #include "position/types.h"
-
-#if OXEL_TT
 
 constexpr int TT_SLOTS = 262144;
 
@@ -30,6 +29,8 @@ struct TtEntry {
 };
 static_assert(sizeof(TtEntry) == 16, "an entry is sixteen bytes");
 
+#if OXEL_TT
+
 extern TtEntry tt_table[TT_SLOTS];
 
 // Starts loading the slot of a key into the cache, ahead of its probe.
@@ -47,9 +48,10 @@ int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t 
 
 #else
 
-// The plain build has no table: emptying, ageing and prefetching it do nothing.
+inline void tt_prefetch(uint64_t) {}
 inline void tt_clear() {}
 inline void tt_age() {}
-inline void tt_prefetch(uint64_t) {}
+inline const TtEntry *tt_probe(uint64_t) { return nullptr; }
+inline int tt_store(uint64_t, int32_t, uint16_t, uint8_t, uint8_t) { return 0; }
 
 #endif
