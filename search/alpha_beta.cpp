@@ -41,16 +41,8 @@ int alpha_beta(int alpha, int beta, int depth) {
     generate_moves();
     if (pv_follow) boost_pv_move();
     int legal_moves = 0;
-    const int first = ply_start[search_ply], end = ply_end[search_ply];
-    uint64_t next_key = 0;
-    for (int i = first; i < end; ++i) {
-        // The first two moves are picked as they are tried, every later one while the move before it
-        // is searched; only the first pick looks for the hash move (see pick_move).
-        const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
-        hash_move = NO_HASH_MOVE;
-        const Move move = move_stack[i].move;
-        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);
-        if (!do_move(move, child_key, safety)) continue;
+    MoveWalk walk = start_move_walk(hash_move, safety);
+    for (Move move; make_next_move(walk, move);) {
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);
         undo_move();
