@@ -177,7 +177,7 @@ TEST_F(TableTest, ProbeAndReplacementRule) {
     EXPECT_EQ(tt_probe(a), nullptr);
     EXPECT_EQ(tt_store(a, 50, 0x3424, 5, TT_EXACT), 1);
     EXPECT_EQ(tt_probe(b), nullptr);  // another position in the slot
-    EXPECT_EQ(tt_table[5].status, ENTRY_CURRENT);
+    EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_CURRENT);
     EXPECT_EQ(tt_store(b, 1, 0, 4, TT_LOWER), 0);  // shallower, the slot current: refused
     EXPECT_EQ(tt_probe(a)->score, 50);
     EXPECT_EQ(tt_store(b, 1, 0, 5, TT_LOWER), 1);  // equal depth gives way
@@ -190,13 +190,33 @@ TEST_F(TableTest, ProbeAndReplacementRule) {
     EXPECT_EQ(tt_store(a, 7, 0, 9, TT_EXACT), 1);
     EXPECT_EQ(tt_store(b, 7, 0, 3, TT_EXACT), 0);
     tt_age();
-    EXPECT_EQ(tt_table[5].status, ENTRY_OLD);
+    EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_OLD);
     EXPECT_EQ(tt_store(b, 7, 0, 0, TT_EXACT), 1);  // entries of earlier searches give way
     tt_age();
     EXPECT_NE(tt_probe(b), nullptr);  // a hit makes the entry current again
-    EXPECT_EQ(tt_table[5].status, ENTRY_CURRENT);
+    EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_CURRENT);
     tt_clear();
     EXPECT_EQ(tt_probe(b), nullptr);
+}
+
+// The searches are counted in six bits: past the last number every entry of an earlier search is
+// given the oldest one, so that however many searches go by, none of their entries reads as current.
+TEST_F(TableTest, EntriesOfEarlierSearchesStayOldAcrossTheWrapOfTheCount) {
+    const uint64_t a = 0x1234567800000005ull, b = 0x8765432100000005ull;  // one slot
+    const uint64_t c = 0x1111111100000009ull, d = 0x2222222200000009ull;  // another
+    tt_clear();
+    tt_store(a, 1, 0, 9, TT_EXACT);
+    for (int search = 0; search < 3 * TT_LAST_GENERATION + 5; ++search) {
+        tt_age();
+        ASSERT_EQ(tt_entry_status(tt_table[5]), ENTRY_OLD) << search;
+        ASSERT_EQ(tt_store(c, 1, 0, 9, TT_EXACT), 1) << search;
+        ASSERT_EQ(tt_entry_status(tt_table[9]), ENTRY_CURRENT) << search;
+        ASSERT_EQ(tt_store(d, 1, 0, 0, TT_EXACT), 0) << search;  // current and deeper: kept
+    }
+    ASSERT_NE(tt_probe(a), nullptr);  // kept through every sweep, and found: current again
+    EXPECT_EQ(tt_store(b, 1, 0, 0, TT_EXACT), 0);
+    tt_clear();
+    EXPECT_EQ(tt_entry_status(tt_table[9]), ENTRY_EMPTY);
 }
 
 TEST_F(TableTest, CaptureSearchStoresExactWithNoMoveWhenStandingPat) {
