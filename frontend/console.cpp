@@ -17,6 +17,7 @@
 #include "position/position.h"
 #include "position/text.h"
 #include "search/limits.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -345,7 +344,7 @@ void apply_go_limits(const GoLimits &limits) {
             if (share < allowance) allowance = share;
         }
     }
-    search_time_ms = int(allowance > INT_MAX ? INT_MAX : allowance);
+    search_allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
     const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
     node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;

@@ -4,9 +4,9 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/table_use.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "frontend/perft.h"
 #include "frontend/uci.h"
 #include "search/search.h"
-#include "search/stop.h"
+#include "search/limits.h"
 #include "search/tt.h"
 #include "test_support.h"
 

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "eval/evaluate.h"
-#include "search/clock.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "test_support.h"
@@ -244,6 +242,7 @@ TEST_F(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
 
 TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     time_limit = 1;
+    search_allowance_ms = time_limit_ms();
     start_search_clock();
 #if OXEL_TT
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 10);
@@ -251,6 +250,7 @@ TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 1000);
 #endif
     time_limit = INT_MAX;
+    search_allowance_ms = time_limit_ms();
     start_search_clock();
     EXPECT_GT(search_elapsed_ms(search_stop_ms), 24 * 3600 * 1000);  // large, and never negative
 }
@@ -258,7 +258,7 @@ TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
 TEST_F(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Snapshot before = snapshot();
-    time_limit = 0;  // the first clock check, at node 1024, ends the search
+    search_allowance_ms = 0;  // the first clock check, at node 1024, ends the search
     depth_limit = 20;
     iterate_search(1);
     EXPECT_EQ(search_aborted, 1);

@@ -7,7 +7,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 
 const PerftCase perft_cases[5] = {
@@ -25,7 +25,7 @@ void reset_engine() {
     pv_follow = 0;
     time_limit = LONG_TIME_LIMIT;
     depth_limit = START_DEPTH_LIMIT;
-    search_time_ms = -1;
+    search_allowance_ms = time_limit_ms();
     node_limit = LLONG_MAX;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;

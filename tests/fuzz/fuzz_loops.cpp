@@ -18,7 +18,6 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ namespace {
 void clean_state() {
     thinking_format = THINKING_LINES;
     search_listener = nullptr;
-    search_time_ms = -1;
+    search_allowance_ms = INT32_MAX;
     node_limit = LLONG_MAX;
     std::memset(move_stack, 0, sizeof move_stack);
     std::memset(ply_start, 0, sizeof ply_start);
