@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/eval_report.h"
+#include "frontend/game.h"
 #include "frontend/uci_input.h"
 #include "position/attack.h"
 #include "position/fen.h"
@@ -183,12 +184,10 @@ bool set_up(const char *args) {
             return false;
         }
         const int index = match_uci_move(token);
-        if (index < 0 || !do_move(move_stack[index].move)) {
+        if (index < 0 || !play_move(move_stack[index].move)) {
             std::printf("info string illegal move %.*s; position unchanged\n", token.length, token.text);
             return false;
         }
-        record_played_move();
-        generate_moves();
     }
     return true;
 }
@@ -204,9 +203,7 @@ void position_command(const char *args) {
 }
 
 void new_game() {
-    reset_position();
-    tt_clear();
-    generate_moves();
+    start_new_game();
     std::strcpy(accepted_position, "startpos");
 }
 

@@ -103,10 +103,7 @@ void received_move(const char *line, const char *word) {
     if (index >= 0 && game_record_full()) {
         std::printf("Error (game record full): %s\n", word);
         std::fflush(stdout);
-    } else if (index >= 0 && do_move(move_stack[index].move)) {
-        record_played_move();
-        generate_moves();
-    } else {
+    } else if (index < 0 || !play_move(move_stack[index].move)) {
         unknown_command(word);
     }
 }
@@ -156,21 +153,8 @@ const Command commands[] = {
      }},
     {"go", [](const char *) { engine_side = side_to_move; return true; }},
     {"hint", [](const char *) { return hint(); }},
-    {"undo",
-     [](const char *) {
-         if (game_length == 0) return true;
-         retract_last_move();
-         generate_moves();
-         return true;
-     }},
-    {"remove",
-     [](const char *) {
-         if (game_length < 2) return true;
-         retract_last_move();
-         retract_last_move();
-         generate_moves();
-         return true;
-     }},
+    {"undo", [](const char *) { take_back_moves(1); return true; }},
+    {"remove", [](const char *) { take_back_moves(2); return true; }},
 };
 
 }  // namespace

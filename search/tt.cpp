@@ -26,6 +26,7 @@ constexpr uint8_t OLDEST_GENERATION = 1;
 uint8_t tt_generation = OLDEST_GENERATION;
 
 void tt_clear() {
+    tt_generation = OLDEST_GENERATION;
     if (!table_written) return;
     for (TtEntry &e : tt_table) e.generation = 0;
     table_written = false;

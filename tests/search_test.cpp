@@ -22,15 +22,13 @@ using TableTest = EngineTest;
 using ClockTest = EngineTest;
 using DriverTest = EngineTest;
 
-// What the driver does before an iteration, without the clock's jump target: the tests call the
-// searchers directly with an allowance that never runs out.
+// A fresh engine at the position, prepared as the driver prepares an iteration, without the clock's
+// jump target: the tests call the searchers directly with an allowance that never runs out.
 void prepare_search(const char *fen) {
+    reset_engine();
     set_position(fen);
-    tt_clear();
     start_search_clock();
     start_node_count();
-    std::memset(pv_moves, 0, sizeof pv_moves);
-    std::memset(history_score, 0, sizeof history_score);
     pv_follow = 1;
 }
 
