@@ -7,18 +7,13 @@
 #include "position/board.h"
 #include "position/position.h"
 
-int material_pieces[2];
+int material_in_pieces(int c) {
+    const int *count = piece_count[c];
+    return piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
+           piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
+}
 
 namespace {
-
-// Knights, bishops, rooks and queens by piece_value; the king adds nothing.
-void count_material() {
-    for (int c = WHITE; c <= BLACK; ++c) {
-        const int *count = piece_count[c];
-        material_pieces[c] = piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
-                             piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
-    }
-}
 
 // Rooks on files without pawns of their own colour, more on files without any; and on the seventh row.
 int rook_score(int c, uint64_t rooks, const PawnInfo &pawns) {
@@ -29,15 +24,15 @@ int rook_score(int c, uint64_t rooks, const PawnInfo &pawns) {
 }
 
 // The position keeps each side's material and the square values of its knights and bishops summed
-// (square_sum); the pawn entry has the pawns' values.
-int colour_total(int c, const PawnInfo &pawns) {
+// (square_sum); the pawn entry has the pawns' values. The king's terms depend on the opponent's pieces.
+int colour_total(int c, const PawnInfo &pawns, int opponent_pieces) {
     const uint64_t *pieces = piece_set[c];
     int total = square_sum[c] + pawns.structure[c] + rook_score(c, pieces[ROOK], pawns);
     // A queen adds its material only.
     for (uint64_t kings = pieces[KING]; kings;) {
         const int s = pop_lowest_square(kings);
-        if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
-            total += king_score(c, s, pawns);
+        if (opponent_pieces > KING_SAFETY_THRESHOLD)
+            total += king_score(c, s, pawns, opponent_pieces);
         else
             total += pst_king_endgame[c == WHITE ? s : mirror[s]];
     }
@@ -49,8 +44,8 @@ int colour_total(int c, const PawnInfo &pawns) {
 // Every term reads only the piece sets and the material, so the order in which pieces are visited
 // does not change the value.
 int evaluate_position() {
-    count_material();
     const PawnInfo &pawns = pawn_info();
-    const int white = colour_total(WHITE, pawns), black = colour_total(BLACK, pawns);
+    const int white = colour_total(WHITE, pawns, material_in_pieces(BLACK));
+    const int black = colour_total(BLACK, pawns, material_in_pieces(WHITE));
     return side_to_move == WHITE ? white - black : black - white;
 }

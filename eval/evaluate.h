@@ -4,6 +4,6 @@
 
 int evaluate_position();
 
-// Each colour's material in pieces, counted at the start of every evaluation: knights, bishops, rooks
-// and queens by piece_value (the king adds nothing). King safety reads the opponent's.
-extern int material_pieces[2];
+// The colour's material in pieces: knights, bishops, rooks and queens by piece_value (the king adds
+// nothing). King safety is scaled by the opponent's.
+int material_in_pieces(int colour);
