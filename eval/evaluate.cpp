@@ -24,11 +24,11 @@ int rook_score(int c, uint64_t rooks, const PawnInfo &pawns) {
 }
 
 // The position keeps each side's material and the square values of its knights and bishops summed
-// (square_sum); the pawn entry has the pawns' values. The king's terms depend on the opponent's pieces.
+// (square_sum), so a queen, which has no other term, is counted there; the pawn entry has the pawns'
+// values. A king reads its safety while the opponent keeps enough pieces, else the endgame table.
 int colour_total(int c, const PawnInfo &pawns, int opponent_pieces) {
     const uint64_t *pieces = piece_set[c];
     int total = square_sum[c] + pawns.structure[c] + rook_score(c, pieces[ROOK], pawns);
-    // A queen adds its material only.
     for (uint64_t kings = pieces[KING]; kings;) {
         const int s = pop_lowest_square(kings);
         if (opponent_pieces > KING_SAFETY_THRESHOLD)

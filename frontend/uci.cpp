@@ -1,4 +1,4 @@
-// The UCI protocol loop. One thread: while the engine searches, the clock check (every 1024 nodes)
+// The UCI protocol loop. One thread: while the engine searches, the clock check (every NODES_PER_CHECK nodes)
 // calls listen_during_search, which takes in what has arrived of the input without ever waiting: it
 // answers "isready", stops on "stop", ends the search and the loop on "quit" (the program ends when the
 // loop returns), and keeps the commands that must wait for the search, to be run in order after it.
@@ -40,8 +40,8 @@ bool quit_received;      // "quit" came during it: the search stops and the loop
 
 // The one option: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
-// move leaves it to the increment, and the reserve kept on the clock grows with it. Stockfish's range,
-// 0 to 5000 ms; its default of 10 ms suits a quiet machine, oxel's 50 ms a loaded one as well.
+// move leaves it to the increment, and the reserve kept on the clock grows with it. The range is
+// Stockfish's; its default of 10 ms suits a quiet machine, MOVE_OVERHEAD_DEFAULT a loaded one as well.
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 

@@ -1,5 +1,5 @@
-// The transposition table of the hashing build: one slot per index, indexed by the low 18 bits of the
-// position key, remembering the score, bound, depth and best move of searched positions. The front
+// The transposition table of the hashing build: TT_SLOTS slots, one per index, indexed by the low bits
+// of the position key, remembering the score, bound, depth and best move of searched positions. The front
 // end that starts a game empties it. The plain build has no table: there every function here does
 // nothing and a probe finds nothing, so the searchers read the same in both.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include "position/types.h"
 
-constexpr int TT_SLOTS = 262144;
+constexpr int TT_SLOTS = 1 << 18;  // 4 MB of entries
 
 constexpr uint8_t TT_UPPER = 0;
 constexpr uint8_t TT_LOWER = 1;

@@ -143,17 +143,17 @@ int evaluate_position() {
         if (c == EMPTY) continue;
         int table_square = c == WHITE ? s : mirror[s];
         switch (board_piece[s]) {
-            case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
-            case KNIGHT: total[c] += pst_knight[table_square]; break;
-            case BISHOP: total[c] += pst_bishop[table_square]; break;
-            case ROOK: total[c] += rook_score(s, c); break;
-            case KING:
-                if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
-                    total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
-                else
-                    total[c] += pst_king_endgame[table_square];
-                break;
-            default: break;  // a queen adds its material only
+        case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
+        case KNIGHT: total[c] += pst_knight[table_square]; break;
+        case BISHOP: total[c] += pst_bishop[table_square]; break;
+        case ROOK: total[c] += rook_score(s, c); break;
+        case KING:
+            if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
+                total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
+            else
+                total[c] += pst_king_endgame[table_square];
+            break;
+        default: break;  // a queen adds its material only
         }
     }
     return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
