@@ -13,22 +13,24 @@ int material_in_pieces(int c) {
            piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
 }
 
-namespace {
-
-// Rooks on files without pawns of their own colour, more on files without any; and on the seventh row.
-int rook_score(int c, uint64_t rooks, const PawnInfo &pawns) {
-    const uint64_t seventh_row = row_squares(c == WHITE ? 1 : 6);
+int rook_file_score(int c, uint64_t rooks, const PawnInfo &pawns) {
     return ROOK_FILE_WITHOUT_OWN_PAWN * square_count(rooks & file_squares_of(pawns.files_without_own_pawn[c])) +
-           ROOK_FILE_WITHOUT_PAWN * square_count(rooks & file_squares_of(pawns.files_without_pawn)) +
-           ROOK_ON_SEVENTH_ROW * square_count(rooks & seventh_row);
+           ROOK_FILE_WITHOUT_PAWN * square_count(rooks & file_squares_of(pawns.files_without_pawn));
 }
+
+int rook_seventh_row_score(int c, uint64_t rooks) {
+    return ROOK_ON_SEVENTH_ROW * square_count(rooks & row_squares(c == WHITE ? 1 : 6));
+}
+
+namespace {
 
 // The position keeps each side's material and the square values of its knights and bishops summed
 // (square_sum), so a queen, which has no other term, is counted there; the pawn entry has the pawns'
 // values. A king reads its safety while the opponent keeps enough pieces, else the endgame table.
 int colour_total(int c, const PawnInfo &pawns, int opponent_pieces) {
     const uint64_t *pieces = piece_set[c];
-    int total = square_sum[c] + pawns.structure[c] + rook_score(c, pieces[ROOK], pawns);
+    int total = square_sum[c] + pawns.structure[c] + rook_file_score(c, pieces[ROOK], pawns) +
+                rook_seventh_row_score(c, pieces[ROOK]);
     for (uint64_t kings = pieces[KING]; kings;) {
         const int s = pop_lowest_square(kings);
         if (opponent_pieces > KING_SAFETY_THRESHOLD)

@@ -43,3 +43,19 @@ int king_score(int c, int s, const PawnInfo &pawns, int opponent_pieces) {
     const int v = pst_king[c == WHITE ? s : mirror[s]] + pawns.king_files[c][king_files_of[s & 7]];
     return v * (opponent_pieces / MATERIAL_UNIT);
 }
+
+KingTerms king_terms(int c, int s, int opponent_pieces) {
+    const int scale = opponent_pieces / MATERIAL_UNIT;
+    KingTerms t{pst_king[c == WHITE ? s : mirror[s]] * scale, 0, 0, 0};
+    const KingFiles files = king_files_of[s & 7];
+    if (files == D_FILE || files == E_FILE) {
+        t.open_files = open_file_score(s & 7) * scale;
+        return t;
+    }
+    const int first = files == QUEEN_SIDE_FILES ? 1 : 6;
+    for (int i = first; i < first + 3; ++i) {
+        t.shield += shield_score(c, i) * scale;
+        t.storm += storm_score(c, i) * scale;
+    }
+    return t;
+}

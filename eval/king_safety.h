@@ -9,6 +9,14 @@
 // opponent's material in pieces (material_in_pieces).
 int king_score(int colour, int square, const PawnInfo &pawns, int opponent_pieces);
 
+// The parts of king_score, each already multiplied by the scale (opponent_pieces / MATERIAL_UNIT),
+// worked out from the pawns on the board instead of the pawn entry: the king's square, and either the
+// shield and storm of its wing or the open files around it.
+struct KingTerms {
+    int table, shield, storm, open_files;
+};
+KingTerms king_terms(int colour, int square, int opponent_pieces);
+
 // Penalties (0 or negative) of one wing file, by file index (file + 1), for the colour's king.
 int shield_score(int colour, int file_index);
 int storm_score(int colour, int file_index);
