@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/types.h"
+
 // The unit of the console's and XBoard's time: a second in oxel, a hundredth of a second in oxel_tt.
 constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
 
