@@ -1,5 +1,9 @@
 // The evaluation as first written: a per-file summary of the pawns is built by a scan of the board,
-// and every pawn, piece and king term reads it. The engine's evaluation must give the same value.
+// and every pawn, piece and king term reads it, White's and Black's written out apart. The engine's
+// evaluation must give the same value. This is the one evaluation kept apart from the engine's: the
+// breakdown that "eval" shows is made of the engine's own terms (eval/breakdown.cpp), so that a person
+// sees the engine itself, and it is this file that checks those terms, with other arithmetic, on every
+// position of the tests' walks and in the soak.
 #include "eval/tables.h"
 #include "eval/weights.h"
 #include "position/position.h"
@@ -143,17 +147,17 @@ int evaluate_position() {
         if (c == EMPTY) continue;
         int table_square = c == WHITE ? s : mirror[s];
         switch (board_piece[s]) {
-            case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
-            case KNIGHT: total[c] += pst_knight[table_square]; break;
-            case BISHOP: total[c] += pst_bishop[table_square]; break;
-            case ROOK: total[c] += rook_score(s, c); break;
-            case KING:
-                if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
-                    total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
-                else
-                    total[c] += pst_king_endgame[table_square];
-                break;
-            default: break;  // a queen adds its material only
+        case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
+        case KNIGHT: total[c] += pst_knight[table_square]; break;
+        case BISHOP: total[c] += pst_bishop[table_square]; break;
+        case ROOK: total[c] += rook_score(s, c); break;
+        case KING:
+            if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
+                total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
+            else
+                total[c] += pst_king_endgame[table_square];
+            break;
+        default: break;  // a queen adds its material only
         }
     }
     return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
