@@ -7,6 +7,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -18,6 +19,7 @@ void start_new_game() { start_game_from(START_FEN); }
 const char *start_game_from(const char *fen) {
     if (const char *error = load_fen(fen)) return error;
     tt_clear();
+    start_game_seed();
     generate_moves();
     return nullptr;
 }
@@ -38,7 +40,7 @@ bool take_back_moves(int count) {
 
 void search_position(int quiet) {
     search_allowance_ms = time_limit_ms();
-    iterate_search(quiet);
+    search_at_level(quiet);
 }
 
 Move search_and_play(int quiet) {

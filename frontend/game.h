@@ -19,8 +19,8 @@ bool play_move(Move move);
 // when the game has fewer.
 bool take_back_moves(int count);
 
-// Searches the position under the limits of the console and XBoard: time_limit in their unit and the
-// depth limit. Prints thinking lines unless `quiet`.
+// Searches the position under the limits of the console and XBoard (time_limit in their unit and the
+// depth limit), at the level in force. Prints thinking lines unless `quiet`.
 void search_position(int quiet);
 
 // Searches the position as search_position does, plays the move found and lists the replies. Returns

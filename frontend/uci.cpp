@@ -17,6 +17,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -38,7 +39,7 @@ bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go"
 bool stop_received;      // the input has ended it
 bool quit_received;      // "quit" came during it: the search stops and the loop ends at once
 
-// The one option: the time each move costs the clock besides the search, as the GUI measures it (the
+// Move Overhead: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
 // move leaves it to the increment, and the reserve kept on the clock grows with it. The range is
 // Stockfish's; its default of 10 ms suits a quiet machine, MOVE_OVERHEAD_DEFAULT a loaded one as well.
@@ -87,11 +88,89 @@ bool read_number(const char *&s, long long *value) {
     return true;
 }
 
+// The options, as "uci" lists them. A spin takes a number from its min to its max; a check, true or
+// false. Each names the variable it sets; what a change does besides is told by `changed`.
+enum OptionType { SPIN, CHECK };
+struct Option {
+    const char *name;
+    OptionType type;
+    long long min, max;
+    long long *value;
+    void (*changed)();
+    const char *unit;  // how a spin's range is told when a value is refused: "a number of milliseconds"
+};
+
+long long overhead_value = MOVE_OVERHEAD_DEFAULT;
+// The level options: UCI_LimitStrength with UCI_Elo, as GUIs show a strength slider; Skill Level for
+// GUIs that name it so; Seed and Variety.
+long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed_value = 0, variety_value = 0;
+
+void print_level() {
+    const Level &level = level_settings(current_level);
+    std::printf("info string level %d of %d, %d Elo", current_level, LEVEL_COUNT, level.elo);
+    if (current_level == FULL_STRENGTH) std::printf(" (full strength)");
+    std::printf(", variety %s, ", variety_wanted ? "on" : "off");
+    if (seed_setting)
+        std::printf("seed %llu\n", (unsigned long long)seed_setting);
+    else
+        std::printf("a new seed each game\n");
+}
+
+// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does.
+void level_options_changed() {
+    set_level(limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level));
+    variety_wanted = variety_value || current_level < FULL_STRENGTH;
+    print_level();
+}
+
+void seed_changed() {
+    seed_setting = uint64_t(seed_value);
+    start_game_seed();
+    level_options_changed();
+}
+
+Option options[] = {
+    {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, &overhead_value, [] { move_overhead_ms = int(overhead_value); },
+     "a number of milliseconds"},
+    {"UCI_LimitStrength", CHECK, 0, 1, &limit_strength, level_options_changed, nullptr},
+    {"UCI_Elo", SPIN, 0, 0, &elo_setting, level_options_changed, "a number"},
+    {"Skill Level", SPIN, 1, LEVEL_COUNT, &skill_level, level_options_changed, "a number"},
+    {"Seed", SPIN, 0, INT32_MAX, &seed_value, seed_changed, "a number"},
+    {"Variety", CHECK, 0, 1, &variety_value, level_options_changed, nullptr},
+};
+
+// Every option back at its default, and the levels' Elo range in UCI_Elo's.
+void reset_options() {
+    options[2].min = level_settings(1).elo;
+    options[2].max = level_settings(FULL_STRENGTH).elo;
+    overhead_value = MOVE_OVERHEAD_DEFAULT;
+    move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+    limit_strength = 0;
+    elo_setting = options[2].max;
+    skill_level = FULL_STRENGTH;
+    seed_value = 0;
+    variety_value = 0;
+    seed_setting = 0;
+    variety_wanted = false;
+    set_level(FULL_STRENGTH);
+}
+
+long long default_of(const Option &o) {
+    return o.value == &overhead_value ? MOVE_OVERHEAD_DEFAULT
+           : o.value == &elo_setting  ? o.max
+           : o.value == &skill_level  ? FULL_STRENGTH
+                                      : 0;
+}
+
 void identify() {
     std::printf("id name %s\n", engine_name);
     std::printf("id author the oxel developers\n");
-    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
-                MOVE_OVERHEAD_MAX);
+    for (const Option &o : options) {
+        if (o.type == SPIN)
+            std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, default_of(o), o.min, o.max);
+        else
+            std::printf("option name %s type check default %s\n", o.name, default_of(o) ? "true" : "false");
+    }
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -101,7 +180,41 @@ void answer_isready() {
     std::fflush(stdout);
 }
 
-// "setoption name Move Overhead value N". Anything else is answered with what is wrong, and changes
+// Whether the words of a name, compared without regard to letter case and to the blanks between
+// them, are an option's name.
+bool name_is(const char *start, const char *end, const char *name) {
+    const char *s = start;
+    Token word;
+    while (*name) {
+        if (!next_token(s, word) || s > end) return false;
+        const char *space = std::strchr(name, ' ');
+        const int length = space ? int(space - name) : int(std::strlen(name));
+        char part[32] = {};
+        if (length >= int(sizeof part)) return false;
+        std::memcpy(part, name, size_t(length));
+        if (!token_is_any_case(word, part)) return false;
+        name += length;
+        while (*name == ' ') ++name;
+    }
+    return !next_token(s, word) || s > end;
+}
+
+// Reads an option's value, the one word after "value": a number within a spin's range, true or false
+// for a check.
+bool read_value(const Option &o, const char *s, long long *value) {
+    Token token;
+    const char *after = s;
+    if (!next_token(after, token)) return false;
+    if (o.type == CHECK) {
+        *value = token_is_any_case(token, "true") ? 1 : token_is_any_case(token, "false") ? 0 : -1;
+        if (*value < 0) return false;
+    } else if (!read_number(s, value) || *value < o.min || *value > o.max) {
+        return false;
+    }
+    return !next_token(after, token);
+}
+
+// "setoption name NAME value VALUE". Anything else is answered with what is wrong, and changes
 // nothing.
 void setoption_command(const char *args) {
     const char *s = args;
@@ -113,20 +226,24 @@ void setoption_command(const char *args) {
     }
     // The name is every word up to "value".
     const char *name_start = s, *name_end = s;
-    int words = 0;
-    bool overhead = true;
-    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words)
-        overhead = overhead && token_is_any_case(token, words == 0 ? "move" : words == 1 ? "overhead" : "");
+    for (const char *p = s; next_token(p, token) && !token_is(token, "value");) name_end = s = p;
     while (name_start < name_end && is_blank(*name_start)) ++name_start;
+    Option *option = nullptr;
+    for (Option &o : options)
+        if (name_is(name_start, name_end, o.name)) option = &o;
     long long value;
-    if (!overhead || words != 2) {
+    if (!option) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
-    } else if (!next_token(s, token) || !read_number(s, &value) || next_token(s, token) || value < 0 ||
-               value > MOVE_OVERHEAD_MAX) {
-        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
-                    MOVE_OVERHEAD_MAX, move_overhead_ms);
+    } else if (!next_token(s, token) || !read_value(*option, s, &value)) {
+        if (option->type == SPIN)
+            std::printf("info string %s takes %s from %lld to %lld; it stays %lld\n", option->name, option->unit,
+                        option->min, option->max, *option->value);
+        else
+            std::printf("info string %s takes true or false; it stays %s\n", option->name,
+                        *option->value ? "true" : "false");
     } else {
-        move_overhead_ms = int(value);
+        *option->value = value;
+        option->changed();
     }
     std::fflush(stdout);
 }
@@ -360,7 +477,7 @@ void go_command(const char *args) {
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        iterate_search(0);
+        search_at_level(0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
     }
     node_limit = LLONG_MAX;
@@ -381,7 +498,7 @@ void go_command(const char *args) {
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
-    move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+    reset_options();
     search_infinite = search_open_ended = stop_received = quit_received = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;

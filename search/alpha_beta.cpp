@@ -4,6 +4,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -30,7 +31,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     }
 
     // 3. No node lies deeper than the ply limit.
-    if (search_ply >= MAX_PLY) return evaluate_position();
+    if (search_ply >= MAX_PLY) return search_evaluation();
 
     // 4. Check extension: a side in check is searched one ply deeper.
     const KingSafety safety = king_safety();

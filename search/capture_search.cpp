@@ -4,6 +4,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -21,9 +22,9 @@ int capture_search(int alpha, int beta) {
         if (entry_settles(*entry, alpha, beta)) return entry->score;  // any stored depth serves here
         hash_move = entry->move;
     }
-    if (search_ply >= MAX_PLY) return evaluate_position();
+    if (search_ply >= MAX_PLY) return search_evaluation();
 
-    const int stand_pat = evaluate_position();
+    const int stand_pat = search_evaluation();
     if (stand_pat >= beta) return beta_cutoff(stand_pat, beta, NO_HASH_MOVE, 0);
     if (stand_pat > alpha) alpha = stand_pat;
 

@@ -56,6 +56,7 @@ void print_thinking_line(int depth, int score) {
 }  // namespace
 
 int thinking_format = THINKING_LINES;
+int (*search_root)(int depth);
 
 void iterate_search(int quiet) {
     tt_age();  // the entries of earlier searches become replaceable
@@ -79,7 +80,7 @@ void iterate_search(int quiet) {
     const int last_depth = depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT;
     for (int depth = 1; depth <= last_depth; ++depth) {
         pv_follow = 1;
-        const int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
+        const int score = search_root ? search_root(depth) : alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
         if (!quiet) print_thinking_line(depth, score);
         if (!root_can_move) break;
     }
