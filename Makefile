@@ -18,7 +18,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install clean match
+	serve install clean match calibrate
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -126,6 +126,15 @@ match: programs
 	$(NEED) match
 	match/install.sh
 	node match/match.mjs $(ARGS)
+
+# The calibration of the levels (match/README.md): each level against stockfish at several UCI_Elo
+# values, fairymax, hoichess, phalanx and the levels next to it, at 10 s + 0.1 s, and the Elo of each
+# fitted with its interval, beside the table the engine carries. A full run is thousands of games:
+# make calibrate ARGS='-pairs 30 -concurrency 8'. Needs stockfish, fairymax, hoichess and phalanx.
+calibrate: programs
+	$(NEED) match calibrate
+	match/install.sh
+	node match/calibrate.mjs $(ARGS)
 
 # Both programs, once built, and their manual pages under PREFIX (bin/, share/man/man6/).
 install:

@@ -24,16 +24,16 @@ namespace {
 // the README's table); the last level is the engine itself, whose other fields are not read.
 constexpr Level LEVELS[LEVEL_COUNT] = {
     // elo  +-  depth  nodes  noise  margin  temperature
-    {800, 0, 1, 400, 120, 150, 60},
-    {950, 0, 1, 1000, 80, 100, 40},
-    {1100, 0, 2, 2000, 60, 70, 30},
-    {1250, 0, 2, 4000, 45, 50, 20},
-    {1400, 0, 3, 8000, 35, 35, 15},
-    {1550, 0, 4, 15000, 25, 25, 10},
-    {1700, 0, 5, 30000, 15, 15, 8},
-    {1850, 0, 6, 60000, 10, 10, 5},
-    {1950, 0, 8, 150000, 5, 6, 3},
-    {2050, 0, 0, 0, 0, 0, 0},
+    {800, 0, 1, 1000, 300, 500, 250},
+    {940, 0, 1, 1000, 150, 250, 120},
+    {1080, 0, 1, 1000, 80, 120, 60},
+    {1220, 0, 1, 1000, 40, 50, 25},
+    {1360, 0, 2, 4000, 60, 80, 40},
+    {1500, 0, 2, 4000, 30, 40, 20},
+    {1640, 0, 3, 8000, 25, 30, 15},
+    {1770, 0, 5, 30000, 12, 12, 6},
+    {1900, 0, 8, 120000, 6, 6, 3},
+    {2020, 0, 0, 0, 0, 0, 0},
 };
 
 // Variety at full strength: root moves within this many centipawns of the best, by a softmax of this
@@ -41,8 +41,9 @@ constexpr Level LEVELS[LEVEL_COUNT] = {
 constexpr int VARIETY_MARGIN = 10;
 constexpr int VARIETY_TEMPERATURE = 5;
 
-// A move that the exchanges after it leave at least this much material behind another move's is never
-// chosen: it hangs a piece, or misses the capture of one.
+// A move after whose exchanges the side keeps at least this much less material than it has now, when
+// another move keeps more, is never chosen: it leaves a piece hanging. (Missing a capture is a
+// weaker player's mistake, and the guard leaves it to the level's search.)
 constexpr int GUARD_MARGIN = 200;
 
 // splitmix64's finaliser: every bit of the word stirs every bit of the result.
@@ -152,8 +153,8 @@ double seeded_unit() {
 }
 
 // The move a level plays, from the scores of the last finished iteration: the guard first sets aside
-// every move that keeps a piece's worth less material than the best keeping move does (unless it
-// mates); of the rest, those within the margin of the best score are the candidates, and the seed
+// every move that, after the exchanges it allows, keeps a piece's worth less material than the side
+// has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest, those within the margin of the best score are the candidates, and the seed
 // chooses among them by a softmax of their scores, or the best is taken without variety.
 Move choose_root_move(int margin, int temperature) {
     if (root_count == 0) return pv_moves[0][0];
@@ -164,10 +165,12 @@ Move choose_root_move(int margin, int temperature) {
         kept[i] = material_kept(root_scores[i].move);
         if (kept[i] > best_kept) best_kept = kept[i];
     }
+    const int now = material_of(side_to_move) - material_of(side_waiting);
+    const int reference = best_kept < now ? best_kept : now;
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = kept[i] > best_kept - GUARD_MARGIN || score >= MATE_SCORE - PLY_LIMIT;
+        allowed[i] = kept[i] > reference - GUARD_MARGIN || score >= MATE_SCORE - PLY_LIMIT;
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
