@@ -194,7 +194,7 @@ function next() {
   if (ended) {
     if (clocks) clocks.pause();
     abandonSearch();
-    panels.showStatus(`Game over: ${ended.title} ${ended.detail}`, 'over');
+    panels.showStatus(`Game over: ${ended.title.toLowerCase() === 'draw' ? 'a draw' : ended.title.replace(' wins', ' has won')}.`, 'over');
     document.body.dataset.turn = 'over';
     return;
   }
