@@ -123,15 +123,23 @@ function openAddress(address) {
     panels.showStatus(`The link's game could not be read: ${error}`, 'error');
     return false;
   }
-  abandonSearch();
+  analyseGame(trial);
+  return true;
+}
+
+// A game from elsewhere (a link, a PGN) takes the place of this one, and opens in analysis.
+function analyseGame(trial) {
+  abandonSearchOfRecord();
   Object.assign(game, trial);
   version++;
   ended = null;
-  clocks = null;
   paused = false;
+  latest = null;
+  if (clocks) clocks.pause();
+  clocks = null;
   settings.human = 'both';
   controls.setHumanSide('both');
-  return true;
+  panels.clearThinking('');
 }
 
 // ---- showing the game ----
@@ -582,17 +590,7 @@ function importPgn(text) {
   const trial = new Game();
   const refused = trial.loadPgn(text);
   if (refused) return refused;
-  abandonSearchOfRecord();
-  Object.assign(game, trial);
-  version++;
-  ended = null;
-  paused = false;
-  latest = null;
-  if (clocks) clocks.pause();
-  clocks = null;
-  settings.human = 'both';
-  controls.setHumanSide('both');
-  panels.clearThinking('');
+  analyseGame(trial);
   update(false);
   return null;
 }
@@ -707,9 +705,9 @@ async function main() {
   bar.setOrientation(board.orientation());
   restore();
   if (game.length() === 0 && !kept.game) setPlayers();
-  wire();
   panels.setSearching(false);
   await startEngine(settings.build);
+  wire();  // the controls work once there is an engine to ask
   update(false);
 }
 

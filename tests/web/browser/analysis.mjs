@@ -29,26 +29,27 @@ function expectedFen(ply) {
   return replay.fen();
 }
 
-// The meter's value (centipawns from White's side) equals the score of the latest thinking line
-// shown, and the arrow is the line's first move.
+// The meter's value (centipawns from White's side) and the headline equal the score of the latest
+// thinking line shown, and the arrow is the line's first move (all read at one moment, since lines
+// keep coming).
 async function checkBarAndArrow(page, fen) {
   await waitFor(`a thinking line for ${fen}`, async () => (await page.getAttribute('#search-score', 'data-fen')) === fen && (await thinkingRows(page)).length > 0, 20);
-  const checked = await waitFor('the bar to follow the latest line', async () => {
-    const rows = await thinkingRows(page);
-    const score = rows[0][1];
-    const value = Number(await meter(page).getAttribute('aria-valuenow'));
-    const arrow = await page.getAttribute('#board', 'data-arrow');
-    const expected = /M/.test(score) ? (score.startsWith('-') ? -10000 : 10000) : Math.round(Number(score) * 100);
-    return value === expected && arrow && arrow.length === 4 ? { score, value, arrow, rows } : null;
-  }, 5);
-  const pv = checked.rows[0][4];
-  const chess = new Chess(fen);
-  const first = pv.replace(/^\d+\.+\s*/, '').split(' ')[0];
-  const move = chess.move(first);
-  if (move.from + move.to !== checked.arrow) fail(`the arrow ${checked.arrow} is not the line's first move ${first}`);
-  const headline = await page.textContent('#search-score strong');
-  if (headline !== checked.score) fail(`the headline ${headline} is not the search's score ${checked.score}`);
-  return checked;
+  const shown = await page.evaluate(() => {
+    const row = document.querySelector('#thinking tbody tr');
+    return {
+      depth: row.cells[0].textContent, score: row.cells[1].textContent, line: row.cells[4].textContent,
+      value: Number(document.getElementById('evalbar').getAttribute('aria-valuenow')),
+      arrow: document.getElementById('board').dataset.arrow,
+      headline: document.querySelector('#search-score strong').textContent,
+    };
+  });
+  const expected = /M/.test(shown.score) ? (shown.score.startsWith('-') ? -10000 : 10000) : Math.round(Number(shown.score) * 100);
+  if (shown.value !== expected) fail(`the bar reads ${shown.value}, the latest line ${shown.score}`);
+  if (shown.headline !== shown.score) fail(`the headline ${shown.headline} is not the search's score ${shown.score}`);
+  const first = shown.line.replace(/^\d+\.+\s*/, '').split(' ')[0];
+  const move = new Chess(fen).move(first);
+  if (move.from + move.to !== shown.arrow) fail(`the arrow ${shown.arrow} is not the line's first move ${first}`);
+  return shown;
 }
 
 export async function analysis(run) {
@@ -92,7 +93,7 @@ export async function analysis(run) {
   if ((await fenOf(page)) !== fen12) fail(`the FEN shown after 6... Nf6 is ${await fenOf(page)}`);
   const first = await checkBarAndArrow(page, fen12);
   // It searches until another position is shown: still going after two seconds.
-  const depth = Number(first.rows[0][0]);
+  const depth = Number(first.depth);
   await sleep(2000);
   const later = await thinkingRows(page);
   if ((await turnOf(page)) !== 'analysis' || Number(later[0][0]) <= depth) fail(`the analysis did not go on: depth ${depth}, then ${later[0][0]}`);

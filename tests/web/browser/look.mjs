@@ -51,24 +51,14 @@ export async function sound(run) {
   if ((await toggle.getAttribute('aria-pressed')) !== 'true') fail('the Sound toggle does not say it is on');
   // A quiet move, a capture and a check, each with its own sound, then the end of a game.
   const sounds = {};
-  await setUp(page, '4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1');
-  await played();
-  await typeMove(page, 'Kd1');
-  await sleep(150);
-  sounds.move = await played();
-  await waitForMyMove(page, "the engine's answer", 20, 2);
-  await setUp(page, '4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1');
-  await played();
-  await typeMove(page, 'exd5');
-  await sleep(150);
-  sounds.capture = await played();
-  await waitForMyMove(page, "the engine's answer", 20, 2);
-  await setUp(page, '4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1');
-  await played();
-  await typeMove(page, 'Ra8+');
-  await sleep(150);
-  sounds.check = await played();
-  await waitForMyMove(page, "the engine's answer", 20, 2);
+  for (const [name, move] of [['move', 'Kd1'], ['capture', 'exd5'], ['check', 'Ra8+']]) {
+    await setUp(page, '4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1');
+    await played();
+    await typeMove(page, move);
+    await sleep(150);
+    sounds[name] = await played();
+    await waitForMyMove(page, `the engine's answer to ${move}`, 20, 2);
+  }
   await gameButton(page, 'Resign').click();
   await sleep(150);
   sounds.end = await played();

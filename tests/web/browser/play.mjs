@@ -99,8 +99,24 @@ export async function playGame(run) {
   await page.context().close();
 }
 
+// The promotion dialog, opened by a pawn's move to `to`: the queen's button stands on the
+// promotion square, and the column runs towards the middle of the board (`step`: +1 down the
+// screen, -1 up).
+async function checkDialogOn(page, colour, to, step) {
+  await page.getByRole('button', { name: 'Queen' }).waitFor({ state: 'visible', timeout: 5000 });
+  if ((await page.getByRole('dialog', { name: 'Choose promotion piece' }).count()) !== 1) fail('the open promotion dialog is not named');
+  const target = await squareBox(page, to);
+  const button = (piece) => page.locator(`.promotion-dialog-button-group[data-piece="${colour}${piece}"] rect`).boundingBox();
+  const queen = await button('q'), knight = await button('n');
+  if (Math.abs(queen.x - target.x) > 1 || Math.abs(queen.y - target.y) > 1)
+    fail(`the queen of the promotion dialog is at ${queen.x},${queen.y}, the square ${to} at ${target.x},${target.y}`);
+  if (Math.abs(knight.x - target.x) > 1 || Math.abs(knight.y - (target.y + step * 3 * target.height)) > 1)
+    fail(`the promotion dialog does not run along the file from ${to}`);
+}
+
 // A promotion from a position set up by a FEN without its move counters: the dialog sits on the
-// promotion square (it was once half a square off), and the piece chosen is played.
+// promotion square (it was once half a square off), with White and with Black at the bottom, and
+// the piece chosen is played.
 export async function promotion(run) {
   const page = await run.page();
   await open(page, run.url);
@@ -109,30 +125,16 @@ export async function promotion(run) {
   if ((await fenOf(page)) !== '7k/1P6/8/8/8/8/8/4K3 w - - 0 1') fail(`the four-field FEN became ${await fenOf(page)}`);
   if ((await page.getByRole('dialog').count()) !== 0) fail('the closed promotion dialog is in the accessibility tree');
   await clickMove(page, 'b7', 'b8');
-  const queen = page.getByRole('button', { name: 'Queen' });
-  await queen.waitFor({ state: 'visible', timeout: 5000 });
-  const dialog = page.getByRole('dialog', { name: 'Choose promotion piece' });
-  if ((await dialog.count()) !== 1) fail('the open promotion dialog is not named');
-  const target = await squareBox(page, 'b8');
-  const shown = await page.locator('.promotion-dialog-button-group[data-piece="wq"] rect').boundingBox();
-  if (Math.abs(shown.x - target.x) > 1 || Math.abs(shown.y - target.y) > 1)
-    fail(`the queen of the promotion dialog is at ${shown.x},${shown.y}, the square b8 at ${target.x},${target.y}`);
-  const knight = await page.locator('.promotion-dialog-button-group[data-piece="wn"] rect').boundingBox();
-  if (Math.abs(knight.x - target.x) > 1 || Math.abs(knight.y - (target.y + 3 * target.height)) > 1)
-    fail('the promotion dialog does not run down the b-file from b8');
+  await checkDialogOn(page, 'w', 'b8', 1);
   await run.shot(page, 'desktop-promotion.png', { keepFocus: true });
-  await queen.click();
+  await page.getByRole('button', { name: 'Queen' }).click();
   await waitForMyMove(page, "the engine's answer to the promotion", 30, 2);
   if (!/\bb8=Q\b/.test(await pgnOf(page))) fail(`no b8=Q in the record:\n${await pgnOf(page)}`);
   await checkBreakdown(run, page);
-  // The same promotion with Black at the bottom: the dialog runs up from b1.
   await setSide(page, 'b');
   await setUp(page, '4k3/8/8/8/8/8/1p5P/7K b - - 0 1');
   await clickMove(page, 'b2', 'b1');
-  await page.getByRole('button', { name: 'Queen' }).waitFor({ state: 'visible', timeout: 5000 });
-  const b1 = await squareBox(page, 'b1');
-  const blackQueen = await page.locator('.promotion-dialog-button-group[data-piece="bq"] rect').boundingBox();
-  if (Math.abs(blackQueen.x - b1.x) > 1 || Math.abs(blackQueen.y - b1.y) > 1) fail('the promotion dialog is off b1 with Black at the bottom');
+  await checkDialogOn(page, 'b', 'b1', 1);
   await page.getByRole('button', { name: 'Knight' }).click();
   await waitForMyMove(page, "the engine's answer to b1=N", 30, 2);
   if (!/\bb1=N\b/.test(await pgnOf(page))) fail('no b1=N in the record');
