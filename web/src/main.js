@@ -341,8 +341,9 @@ function analyse() {
     board.disableInput();
     abandonSearch();
     panels.showStatus(`Analysis: the game is over in this position${position.isCheckmate() ? ' (checkmate)' : ''}.`, 'info');
-    if (position.isCheckmate()) bar.show({ mate: 0, winner: other(position.turn()) });
-    else bar.show({ cp: 0 });
+    const white = position.isCheckmate() ? { mate: 0, winner: other(position.turn()) } : { cp: 0 };
+    bar.show(white);
+    panels.showSearchScore(white, 0, game.fen());
     document.body.dataset.turn = 'analysis';
     return;
   }

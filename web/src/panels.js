@@ -68,7 +68,8 @@ export function showSearchScore(white, depth, fen) {
     return;
   }
   headline.querySelector('strong').textContent = scoreText(white);
-  headline.querySelector('span').textContent = ` ${scoreWords(white).replace(/^[^,]*, /, '')} (search, depth ${depth})`;
+  const source = depth > 0 ? `search, depth ${depth}` : 'on the board, no search';
+  headline.querySelector('span').textContent = ` ${scoreWords(white).replace(/^[^,]*, /, '')} (${source})`;
 }
 
 // The evaluation breakdown: a row per term (terms that are zero on both sides are dimmed), the
