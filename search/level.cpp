@@ -23,17 +23,17 @@ namespace {
 // The levels, weakest first. The Elo figures and their intervals come from `make calibrate` (see
 // the README's table); the last level is the engine itself, whose other fields are not read.
 constexpr Level LEVELS[LEVEL_COUNT] = {
-    // elo  +-  depth  nodes  noise  margin  temperature
-    {800, 0, 1, 1000, 300, 500, 250},
-    {940, 0, 1, 1000, 150, 250, 120},
-    {1080, 0, 1, 1000, 80, 120, 60},
-    {1220, 0, 1, 1000, 40, 50, 25},
-    {1360, 0, 2, 4000, 60, 80, 40},
-    {1500, 0, 2, 4000, 30, 40, 20},
-    {1640, 0, 3, 8000, 25, 30, 15},
-    {1770, 0, 5, 30000, 12, 12, 6},
-    {1900, 0, 8, 120000, 6, 6, 3},
-    {2020, 0, 0, 0, 0, 0, 0},
+    // elo  +-  guard  depth  nodes  noise  margin  temperature
+    {800, 0, 400, 1, 1000, 150, 250, 120},
+    {940, 0, 400, 1, 1000, 100, 150, 70},
+    {1080, 0, 200, 1, 1000, 150, 250, 120},
+    {1220, 0, 200, 1, 1000, 60, 80, 40},
+    {1360, 0, 200, 2, 4000, 90, 120, 60},
+    {1500, 0, 200, 3, 8000, 70, 90, 45},
+    {1640, 0, 200, 3, 8000, 25, 30, 15},
+    {1770, 0, 200, 5, 30000, 12, 12, 6},
+    {1900, 0, 200, 8, 120000, 6, 6, 3},
+    {2020, 0, 0, 0, 0, 0, 0, 0},
 };
 
 // Variety at full strength: root moves within this many centipawns of the best, by a softmax of this
@@ -41,10 +41,13 @@ constexpr Level LEVELS[LEVEL_COUNT] = {
 constexpr int VARIETY_MARGIN = 10;
 constexpr int VARIETY_TEMPERATURE = 5;
 
-// A move after whose exchanges the side keeps at least this much less material than it has now, when
-// another move keeps more, is never chosen: it leaves a piece hanging. (Missing a capture is a
-// weaker player's mistake, and the guard leaves it to the level's search.)
-constexpr int GUARD_MARGIN = 200;
+// A move after whose exchanges the side keeps at least its level's guard less material than it has
+// now, when another move keeps more, is never chosen: it hangs a piece (the lowest levels may hang a
+// minor piece, as a beginner does, never a rook or the queen). A piece that is attacked already, and
+// can be saved, is always saved: the guard is then this, whatever the level, so that no level leaves
+// a piece hanging for more than one move. (Missing a capture is a weaker player's mistake, and the
+// guard leaves it to the level's search.)
+constexpr int GUARD_ATTACKED = 200;
 
 // splitmix64's finaliser: every bit of the word stirs every bit of the result.
 uint64_t mix(uint64_t x) {
@@ -136,6 +139,25 @@ int material_after_exchanges(int alpha, int beta) {
     return alpha;
 }
 
+// What the other side would win at once if the side to move passed: the material it is threatened
+// with. The side's pieces are taken as the other side's to move, the list of ply 1 serves the
+// exchanges, and the root's list stays as it was. In check the question has no answer: 0.
+int material_threatened() {
+    if (side_in_check(side_to_move)) return 0;
+    const int now = material_of(side_to_move) - material_of(side_waiting);
+    const int saved_ep = ep_square, saved_ply = search_ply;
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    ep_square = NO_SQUARE;
+    search_ply = 1;
+    const int kept = -material_after_exchanges(-MATE_SCORE, MATE_SCORE);
+    search_ply = saved_ply;
+    ep_square = saved_ep;
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    return now - kept;
+}
+
 // The material that root move m keeps after the exchanges it allows.
 int material_kept(Move m) {
     if (!do_move(m)) return -MATE_SCORE;  // never: the move was searched
@@ -156,7 +178,7 @@ double seeded_unit() {
 // every move that, after the exchanges it allows, keeps a piece's worth less material than the side
 // has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest, those within the margin of the best score are the candidates, and the seed
 // chooses among them by a softmax of their scores, or the best is taken without variety.
-Move choose_root_move(int margin, int temperature) {
+Move choose_root_move(int margin, int temperature, int guard) {
     if (root_count == 0) return pv_moves[0][0];
     bool allowed[MAX_PLY_MOVES];
     int kept[MAX_PLY_MOVES];
@@ -167,10 +189,11 @@ Move choose_root_move(int margin, int temperature) {
     }
     const int now = material_of(side_to_move) - material_of(side_waiting);
     const int reference = best_kept < now ? best_kept : now;
+    if (guard > GUARD_ATTACKED && material_threatened() >= GUARD_ATTACKED) guard = GUARD_ATTACKED;
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = kept[i] > reference - GUARD_MARGIN || score >= MATE_SCORE - PLY_LIMIT;
+        allowed[i] = kept[i] > reference - guard || score >= MATE_SCORE - PLY_LIMIT;
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
@@ -226,8 +249,8 @@ void print_levels() {
         if (i == FULL_STRENGTH)
             std::printf("full strength\n");
         else
-            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d\n", l.depth, l.nodes,
-                        l.noise, l.choice_margin, l.temperature);
+            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d\n", l.depth,
+                        l.nodes, l.noise, l.choice_margin, l.temperature, l.guard);
     }
     std::printf("Level in force: %d.\n", current_level);
 }
@@ -262,6 +285,7 @@ void search_at_level(int quiet) {
     evaluation_noise = 0;
     depth_limit = saved_depth;
     node_limit = saved_nodes;
-    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature);
+    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
+                                    full ? GUARD_ATTACKED : level.guard);
     if (move_word(m) != 0) pv_moves[0][0] = m;
 }

@@ -17,6 +17,7 @@ constexpr int FULL_STRENGTH = LEVEL_COUNT;
 struct Level {
     int elo;
     int elo_margin;      // the calibration's 95% interval, +- this
+    int guard;           // the material a move may lose at once (the guard), unless a piece is attacked
     int depth;           // iterations at most
     long long nodes;     // nodes a move at most (the clock may stop it sooner)
     int noise;           // the evaluation's noise, +- this many centipawns, fixed by seed and position

@@ -9,13 +9,13 @@
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { startServer, launch, Run } from './browser/harness.mjs';
-import { playGame, promotion, searchControls, flipping } from './browser/play.mjs';
+import { playGame, promotion, searchControls, flipping, levels } from './browser/play.mjs';
 import { analysis } from './browser/analysis.mjs';
 import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
 
-const SCENARIOS = { playGame, promotion, searchControls, flipping, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone };
+const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone };
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, word, i, all) => (word.startsWith('--') ? [...pairs, [word.slice(2), all[i + 1]]] : pairs), []),
