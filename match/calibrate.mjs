@@ -65,13 +65,16 @@ export function storedTable(program) {
 
 // Which pairings to play: each level against the two next ones up, twice as many pairs (their games
 // are quick, and they are the only way below stockfish's lowest UCI_Elo), and against the anchors
-// nearest to its Elo. Each pairing is [first, second, pairs].
+// nearest to its Elo, within 450; full strength against every anchor within 450. Each pairing is
+// [first, second, pairs].
 export function schedule(levels, table, anchorsPerLevel, pairs) {
   const pairings = [];
   for (const level of levels) {
     for (const up of [1, 2]) if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, 2 * pairs]);
     const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - table[level].elo) - Math.abs(b.guess - table[level].elo));
-    for (const anchor of nearest.slice(0, anchorsPerLevel)) {
+    // Full strength, the level nearest to most anchors, meets every one within reach.
+    const count = level === levels[levels.length - 1] && level === 10 ? ANCHORS.length : anchorsPerLevel;
+    for (const anchor of nearest.slice(0, count)) {
       if (Math.abs(anchor.guess - table[level].elo) <= 450) pairings.push([`level-${level}`, anchor.name, pairs]);
     }
   }
