@@ -69,5 +69,10 @@ void reset_engine() {
     search_aborted = 0;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
+    search_root = nullptr;
+    evaluation_noise = 0;
+    variety_wanted = false;
+    seed_setting = 0;
+    set_level(FULL_STRENGTH);
     start_new_game();
 }
