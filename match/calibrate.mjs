@@ -27,9 +27,10 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
   -engine PROGRAM      the engine whose levels are calibrated (default build/oxel_tt)
   -levels A-B          the levels to play (default 1-10)
   -pairs N             game pairs against each anchor (default 8); a level meets the anchors nearest
-                       to its Elo in the engine's table, and the two levels above it in twice as
-                       many pairs
-  -anchors N           the anchors each level meets (default 3)
+                       to its Elo in the engine's table, and the two levels above it (the four
+                       lowest levels the three above) in two (four) times as many pairs
+  -anchors N           the anchors each level meets, within 450 of its Elo (default 2; full
+                       strength twice as many)
   -tc TC               the clock (default 10+0.1)
   -concurrency N       games at once (default 8)
   -out FOLDER          where the games (calibration.pgn) and the fit (calibration.json) go
@@ -39,15 +40,15 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
 
 // The anchors. Stockfish's UCI_Elo values are fixed points of the scale; the other engines' ratings
 // are fitted with the levels'. `guess` only chooses which levels meet them.
-const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300];
+const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
 export const ANCHORS = [
   ...STOCKFISH_ELOS.map((elo) => ({
     name: `stockfish-${elo}`, fixed: elo, guess: elo,
     words: ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.UCI_LimitStrength=true", `option.UCI_Elo=${elo}`],
   })),
-  { name: "fairymax", guess: 1950, words: ["cmd=fairymax", "proto=xboard"] },
-  { name: "hoichess", guess: 2050, words: ["cmd=hoichess", "proto=xboard"] },
-  { name: "phalanx", guess: 2250, words: ["cmd=phalanx", "proto=xboard"] },
+  { name: "fairymax", guess: 2300, words: ["cmd=fairymax", "proto=xboard"] },
+  { name: "hoichess", guess: 2200, words: ["cmd=hoichess", "proto=xboard"] },
+  { name: "phalanx", guess: 2800, words: ["cmd=phalanx", "proto=xboard"] },
 ];
 
 // The table the engine carries: "level" at its prompt lists each level's Elo and interval.
@@ -63,17 +64,20 @@ export function storedTable(program) {
   return table;
 }
 
-// Which pairings to play: each level against the two next ones up, twice as many pairs (their games
-// are quick, and they are the only way below stockfish's lowest UCI_Elo), and against the anchors
-// nearest to its Elo, within 450; full strength against every anchor within 450. Each pairing is
-// [first, second, pairs].
+// Which pairings to play, each [first, second, pairs]. Each level meets the two levels above it
+// (the four lowest, whose games are quick and which lie below stockfish's lowest UCI_Elo, the three
+// above and in twice as many pairs), and the anchors nearest to its Elo in the engine's table, within
+// 450: two, and full strength, the level nearest to most anchors, four. Games between levels are
+// quick, and they get twice the pairs of an anchor's.
 export function schedule(levels, table, anchorsPerLevel, pairs) {
   const pairings = [];
   for (const level of levels) {
-    for (const up of [1, 2]) if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, 2 * pairs]);
+    const low = level <= 4;
+    for (const up of low ? [1, 2, 3] : [1, 2]) {
+      if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, (low ? 4 : 2) * pairs]);
+    }
     const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - table[level].elo) - Math.abs(b.guess - table[level].elo));
-    // Full strength, the level nearest to most anchors, meets every one within reach.
-    const count = level === levels[levels.length - 1] && level === 10 ? ANCHORS.length : anchorsPerLevel;
+    const count = level === 10 ? 2 * anchorsPerLevel : anchorsPerLevel;
     for (const anchor of nearest.slice(0, count)) {
       if (Math.abs(anchor.guess - table[level].elo) <= 450) pairings.push([`level-${level}`, anchor.name, pairs]);
     }
@@ -213,7 +217,7 @@ function parseLevels(text) {
 }
 
 function parseCommandLine(argv) {
-  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-10", pairs: 8, anchors: 3, tc: "10+0.1", concurrency: 8, out: path.join(ROOT, "build-match", "calibration"), fit: null, quiet: false };
+  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-10", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 8, out: path.join(ROOT, "build-match", "calibration"), fit: null, quiet: false };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i], value = () => {
       if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
@@ -261,7 +265,7 @@ async function playAll(o, table, out) {
   });
   // The slow games first (those with anchors), so that the quick ones fill the end.
   jobs.sort((a, b) => Number(a.pairing[1].startsWith("level-")) - Number(b.pairing[1].startsWith("level-")));
-  out(`${pairings.length} pairings, ${o.pairs} pairs against each anchor and ${2 * o.pairs} against each level: ${jobs.length * 2} games at ${o.tc}, ${o.concurrency} at a time`);
+  out(`${pairings.length} pairings (${o.pairs} pairs against each anchor, more against the levels): ${jobs.length * 2} games at ${o.tc}, ${o.concurrency} at a time`);
   fs.mkdirSync(o.out, { recursive: true });
   const pgnFile = path.join(o.out, "calibration.pgn");
   fs.writeFileSync(pgnFile, "");
