@@ -88,7 +88,7 @@ bool read_number(const char *&s, long long *value) {
 }
 
 void identify() {
-    std::printf("id name %s\n", engine_name);
+    std::printf("id name %s %s\n", engine_name, OXEL_VERSION);
     std::printf("id author the oxel developers\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
                 MOVE_OVERHEAD_MAX);
