@@ -6,6 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PGO_BUILD ?= build-pgo
 WINDOWS_BUILD ?= build-windows
+DEB_BUILD ?= build-deb
 JOBS ?= 4
 PREFIX ?= /usr/local
 NEED = setup/need.sh
@@ -18,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install clean
+	serve install deb clean
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -108,8 +109,8 @@ pgo:
 	cmake --build $(PGO_BUILD) -j $(JOBS) --target oxel oxel_tt
 
 # Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every
-# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and
-# zip when they are missing.
+# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-VERSION-windows.zip. Installs MinGW-w64
+# and zip when they are missing.
 windows:
 	$(NEED) windows
 	$(MAKE) --no-print-directory windows-programs
@@ -119,9 +120,25 @@ windows-programs:
 	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# Both programs, once built, and their manual pages under PREFIX (bin/, share/man/man6/).
+# Both programs, their manual pages and the plugin files by which xboard lists them, under PREFIX
+# (bin/, share/man/man6/, share/games/plugins/uci/). Builds the programs first where $(BUILD) has
+# none yet, and brings them up to date where it has.
 install:
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  echo "make install: nothing is built in $(BUILD) yet, so the programs are built first"; \
+	  $(MAKE) --no-print-directory programs; \
+	fi
+	cmake --build $(BUILD) -j $(JOBS) --target oxel oxel_tt
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, $(DEB_BUILD)/oxel_VERSION_ARCH.deb: both programs in /usr/games, their manual
+# pages, the plugin files and the licence as its copyright file (deb/build.sh). Installs what it
+# needs when it is missing (the group deb of setup/needs.txt).
+deb:
+	$(NEED) build deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target deb
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DEB_BUILD)
