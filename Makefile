@@ -51,7 +51,7 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	@if $(NEED) --check windows; then $(MAKE) --no-print-directory windows-programs; fi
 	@if $(NEED) --check web; then $(MAKE) --no-print-directory web-site; fi
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # What every test needs, installed where missing, then the suite.
 check:
@@ -66,13 +66,13 @@ test-web: web
 	ctest --test-dir $(BUILD) --output-on-failure -L web
 
 # The page in one folder, $(WEB_SITE), that any static host can serve: both engines in WebAssembly,
-# the page and its libraries. Installs Emscripten, Node.js and npm when they are missing.
+# the page and its libraries. Installs cmake, Emscripten, Node.js and npm when they are missing.
 web:
 	$(NEED) web
 	$(MAKE) --no-print-directory web-site
 
 web-site:
-	web/build.sh $(WEB_SITE)
+	JOBS=$(JOBS) web/build.sh $(WEB_SITE)
 
 # Builds the page and serves it on this machine; open the address it prints.
 serve: web
@@ -83,7 +83,7 @@ test-sanitize:
 	$(NEED) build
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=ON -DOXEL_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # Both fuzz targets (clang, libFuzzer) at once, FUZZ_SECONDS each, from the stored corpus.
 fuzz:
@@ -109,8 +109,8 @@ pgo:
 	cmake --build $(PGO_BUILD) -j $(JOBS) --target oxel oxel_tt
 
 # Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every
-# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-VERSION-windows.zip. Installs MinGW-w64
-# and zip when they are missing.
+# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-VERSION-windows.zip. Installs cmake,
+# MinGW-w64 and zip when they are missing.
 windows:
 	$(NEED) windows
 	$(MAKE) --no-print-directory windows-programs
