@@ -19,7 +19,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install deb clean
+	serve install deb format clean
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -139,6 +139,11 @@ deb:
 	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_INSTALL_BINDIR=games -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target deb
+
+# Lays out every C++ file as .clang-format says (the format test fails on one that needs it).
+format:
+	$(NEED) format
+	git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' | xargs -0 clang-format-14 -i
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DEB_BUILD)
