@@ -5,10 +5,10 @@
 #include "position/position.h"
 
 const char *const eval_term_names[EVAL_TERM_COUNT] = {
-    "material pieces", "material pawns",    "pawn table",        "doubled pawns",
-    "isolated pawns",  "backward pawns",    "passed pawns",      "knight table",
-    "bishop table",    "rook files",        "rook seventh row",  "king safety table",
-    "king safety shield", "king safety storm", "king safety open files", "king endgame table",
+    "material pieces",    "material pawns",    "pawn table",         "doubled pawns",     "isolated pawns",
+    "backward pawns",     "passed pawns",      "knight table",       "bishop table",      "rook files",
+    "rook seventh row",   "king safety table", "king safety shield", "king safety storm", "king safety open files",
+    "king endgame table",
 };
 
 namespace {
@@ -123,12 +123,12 @@ void evaluate_breakdown(EvalBreakdown &b) {
         if (c == EMPTY) continue;
         int *t = b.term[c];
         switch (board_piece[s]) {
-            case PAWN: add_pawn(m, c, s, t); break;
-            case KNIGHT: t[TERM_KNIGHT_TABLE] += pst_knight[c == WHITE ? s : mirror[s]]; break;
-            case BISHOP: t[TERM_BISHOP_TABLE] += pst_bishop[c == WHITE ? s : mirror[s]]; break;
-            case ROOK: add_rook(m, c, s, t); break;
-            case KING: add_king(m, c, s, t, &b.king_scale[c]); break;
-            default: break;  // a queen adds its material only
+        case PAWN: add_pawn(m, c, s, t); break;
+        case KNIGHT: t[TERM_KNIGHT_TABLE] += pst_knight[c == WHITE ? s : mirror[s]]; break;
+        case BISHOP: t[TERM_BISHOP_TABLE] += pst_bishop[c == WHITE ? s : mirror[s]]; break;
+        case ROOK: add_rook(m, c, s, t); break;
+        case KING: add_king(m, c, s, t, &b.king_scale[c]); break;
+        default: break;  // a queen adds its material only
         }
     }
     for (int c = WHITE; c <= BLACK; ++c)

@@ -115,6 +115,7 @@ struct Command {
     const char *word;
     bool (*run)(const char *line);
 };
+// clang-format off
 const Command commands[] = {
     {"xboard", [](const char *) { return true; }},
     {"new",
@@ -170,6 +171,7 @@ const Command commands[] = {
          return true;
      }},
 };
+// clang-format on
 
 }  // namespace
 

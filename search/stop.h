@@ -7,7 +7,7 @@
 
 extern long long node_count;       // nodes entered since the search began
 extern long long next_check_node;  // the node count at which count_node next calls check_clock
-extern int search_aborted;    // set just before the jump
+extern int search_aborted;         // set just before the jump
 extern std::jmp_buf abort_point;
 
 // What the check also asks, when set: whether to stop the search now. Never set at the console or

@@ -28,8 +28,8 @@ inline int beta_cutoff([[maybe_unused]] int score, [[maybe_unused]] int beta, [[
 }
 
 // Stores a node's result with the bound it proves.
-inline void store_result([[maybe_unused]] int result, [[maybe_unused]] int incoming_alpha,
-                         [[maybe_unused]] int beta, [[maybe_unused]] uint16_t move, [[maybe_unused]] int depth) {
+inline void store_result([[maybe_unused]] int result, [[maybe_unused]] int incoming_alpha, [[maybe_unused]] int beta,
+                         [[maybe_unused]] uint16_t move, [[maybe_unused]] int depth) {
 #if OXEL_TT
     uint8_t bound = result >= beta ? TT_LOWER : result > incoming_alpha ? TT_EXACT : TT_UPPER;
     tt_store(position_key, result, move, uint8_t(depth), bound);

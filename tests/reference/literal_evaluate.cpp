@@ -90,9 +90,7 @@ int storm_score_black(int i) {
     return storm_by_advance[6 - rear_pawn_row[WHITE][i]];  // White's on row 6
 }
 
-int king_score_white(int s) {
-    return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK);
-}
+int king_score_white(int s) { return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK); }
 
 int king_score_black(int s) {
     return king_score(s & 7, pst_king[mirror[s]], shield_score_black, storm_score_black, WHITE);
@@ -143,17 +141,17 @@ int evaluate_position() {
         if (c == EMPTY) continue;
         int table_square = c == WHITE ? s : mirror[s];
         switch (board_piece[s]) {
-            case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
-            case KNIGHT: total[c] += pst_knight[table_square]; break;
-            case BISHOP: total[c] += pst_bishop[table_square]; break;
-            case ROOK: total[c] += rook_score(s, c); break;
-            case KING:
-                if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
-                    total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
-                else
-                    total[c] += pst_king_endgame[table_square];
-                break;
-            default: break;  // a queen adds its material only
+        case PAWN: total[c] += c == WHITE ? pawn_score_white(s) : pawn_score_black(s); break;
+        case KNIGHT: total[c] += pst_knight[table_square]; break;
+        case BISHOP: total[c] += pst_bishop[table_square]; break;
+        case ROOK: total[c] += rook_score(s, c); break;
+        case KING:
+            if (material_pieces[c ^ 1] > KING_SAFETY_THRESHOLD)
+                total[c] += c == WHITE ? king_score_white(s) : king_score_black(s);
+            else
+                total[c] += pst_king_endgame[table_square];
+            break;
+        default: break;  // a queen adds its material only
         }
     }
     return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
