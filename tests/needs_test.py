@@ -19,6 +19,8 @@ CASES = [
     (["web/wasm_test.py", "--site", "{tmp}/no-site", "--build", "oxel", "--bench-nodes", "1", "--sessions", "{tmp}"],
      ["nodejs"]),
     (["web/run_browser_test.py", "{tmp}/no-site", "plain", "{tmp}/oxel", "{tmp}/shots"], ["nodejs", "chromium"]),
+    (["format_test.py", "{tmp}"], ["clang-format-14"]),
+    (["package_test.py", "{tmp}", "1.0.0", "{tmp}/package"], ["lintian", "dpkg-dev"]),
 ]
 
 # OXEL_ALLOW_SKIP, exit status
