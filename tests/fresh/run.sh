@@ -131,7 +131,7 @@ if [ $status -ne 0 ]; then
   echo "FAIL: the package (exit status $status); log $logs/package.log"
   exit 1
 fi
-grep -A3 "^== lintian" "$logs/package.log" || true
+grep -E "^[EWI]: oxel" "$logs/package.log" | sed "s/^/lintian: /" || echo "lintian: no findings"
 echo "the package: built, lintian without an error, installed, run by name, listed by xboard, in" \
   "$((packaged - checked)) s"
 echo "ok: $((packaged - start)) s in all; logs in $logs"
