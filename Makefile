@@ -13,13 +13,14 @@ NEED = setup/need.sh
 WEB_BUILD ?= build-web
 WEB_SITE = $(WEB_BUILD)/site
 WEB_PORT ?= 8014
+WEB_LAN ?=
 
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install deb format clean
+	serve install deb format clean match
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -74,9 +75,10 @@ web:
 web-site:
 	JOBS=$(JOBS) web/build.sh $(WEB_SITE)
 
-# Builds the page and serves it on this machine; open the address it prints.
+# Builds the page and serves it on this machine; open the address it prints. WEB_LAN=1 serves it to
+# the local network too (a phone), with a warning.
 serve: web
-	python3 web/serve.py $(WEB_SITE) --port $(WEB_PORT)
+	python3 web/serve.py $(WEB_SITE) --port $(WEB_PORT)$(if $(WEB_LAN), --lan)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
@@ -119,6 +121,14 @@ windows-programs:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS=-Werror -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# A match between two engines (match/README.md): make match ARGS='-engine cmd=build/oxel_tt -engine
+# cmd=fairymax proto=xboard -games 20 -concurrency 4'. Builds the programs first, and fetches the
+# runner's pinned npm packages once (Node.js and npm from Debian, the group "match").
+match: programs
+	$(NEED) match
+	match/install.sh
+	node match/match.mjs $(ARGS)
 
 # Both programs, their manual pages and the plugin files by which xboard lists them, under PREFIX
 # (bin/, share/man/man6/, share/games/plugins/uci/). Builds the programs first where $(BUILD) has

@@ -1,6 +1,10 @@
 // The evaluation term by term, for a person to read: every term that the static evaluation adds up,
-// for each colour. It is worked out from the board arrays square by square, apart from the engine's
-// own faster evaluation, and its value is always exactly evaluate_position()'s.
+// for each colour, worked out by the evaluation's own functions (the pawn, rook and king terms), so
+// that what it shows is the engine's evaluation and not a second one beside it. Where the evaluation
+// adds terms up ahead of time (the pawn entry keeps a colour's pawn terms and its king's file terms as
+// sums), the breakdown takes the parts, and a check on every position of the tests' walks holds it to
+// evaluate_position()'s value. The evaluation written apart from the engine's, which checks both, is
+// the tests' (tests/reference/literal_evaluate.cpp).
 #pragma once
 
 // The terms in the order they are shown. The king's square, shield, storm and open-file terms are
@@ -36,5 +40,6 @@ struct EvalBreakdown {
     int value;                     // the difference of the totals seen from the side to move
 };
 
-// Fills `b` for the position on the board. Changes nothing else.
+// Fills `b` for the position on the board. Changes nothing else (but for the pawn entry it may fill,
+// which holds what the pawns give whenever it is read).
 void evaluate_breakdown(EvalBreakdown &b);

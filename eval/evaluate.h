@@ -4,6 +4,15 @@
 
 int evaluate_position();
 
-// Each colour's material in pieces, counted at the start of every evaluation: knights, bishops, rooks
-// and queens by piece_value (the king adds nothing). King safety reads the opponent's.
-extern int material_pieces[2];
+#include <cstdint>
+
+#include "eval/pawns.h"
+
+// The colour's material in pieces: knights, bishops, rooks and queens by piece_value (the king adds
+// nothing). King safety is scaled by the opponent's.
+int material_in_pieces(int colour);
+
+// The rook terms of the colour's rooks: files without pawns of their own colour, more for files without
+// any (from the pawn entry); and the seventh row.
+int rook_file_score(int colour, uint64_t rooks, const PawnInfo &pawns);
+int rook_seventh_row_score(int colour, uint64_t rooks);

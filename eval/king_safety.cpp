@@ -1,6 +1,5 @@
 #include "eval/king_safety.h"
 
-#include "eval/evaluate.h"
 #include "eval/pawn_files.h"
 #include "eval/tables.h"
 #include "eval/weights.h"
@@ -31,13 +30,30 @@ int storm_score(int c, int i) { return pawns_on_file(c ^ 1, i) ? storm_by_advanc
 
 // A king on the a-, b- or c-file (any row) is judged by the shield and storm of those three files, on
 // the f-, g- or h-file by those of the f- to h-files; on the d- or e-file by the open files around it.
-// The whole sum, the king's square included, is scaled by the opponent's pieces in whole units of 600.
+// The whole sum, the king's square included, is scaled by the opponent's pieces in whole units of
+// MATERIAL_UNIT.
 namespace {
 constexpr KingFiles king_files_of[8] = {QUEEN_SIDE_FILES, QUEEN_SIDE_FILES, QUEEN_SIDE_FILES, D_FILE,
                                         E_FILE,           KING_SIDE_FILES,  KING_SIDE_FILES,  KING_SIDE_FILES};
 }  // namespace
 
-int king_score(int c, int s, const PawnInfo &pawns) {
+int king_score(int c, int s, const PawnInfo &pawns, int opponent_pieces) {
     const int v = pst_king[c == WHITE ? s : mirror[s]] + pawns.king_files[c][king_files_of[s & 7]];
-    return v * (material_pieces[c ^ 1] / MATERIAL_UNIT);
+    return v * (opponent_pieces / MATERIAL_UNIT);
+}
+
+KingTerms king_terms(int c, int s, int opponent_pieces) {
+    const int scale = opponent_pieces / MATERIAL_UNIT;
+    KingTerms t{pst_king[c == WHITE ? s : mirror[s]] * scale, 0, 0, 0};
+    const KingFiles files = king_files_of[s & 7];
+    if (files == D_FILE || files == E_FILE) {
+        t.open_files = open_file_score(s & 7) * scale;
+        return t;
+    }
+    const int first = files == QUEEN_SIDE_FILES ? 1 : 6;
+    for (int i = first; i < first + 3; ++i) {
+        t.shield += shield_score(c, i) * scale;
+        t.storm += storm_score(c, i) * scale;
+    }
+    return t;
 }

@@ -31,7 +31,7 @@ uint64_t file_fill(uint64_t x) { return north_fill(south_fill(x)); }
 // file. Backward (when not isolated): every own pawn on the neighbouring files stands further
 // advanced. Passed: no enemy pawn stands ahead of it on its own or a neighbouring file; the bonus
 // grows with the rows it has advanced.
-int pawn_structure_score(int c) {
+PawnTerms pawn_terms(int c) {
     const bool white = c == WHITE;
     const uint64_t own = piece_set[c][PAWN], enemy = piece_set[c ^ 1][PAWN];
     const uint64_t doubled = own & (white ? north_fill(own >> 8) : south_fill(own << 8));
@@ -40,17 +40,22 @@ int pawn_structure_score(int c) {
     const uint64_t enemy_span = enemy | beside(enemy);
     const uint64_t passed = own & ~(white ? south_fill(enemy_span << 8) : north_fill(enemy_span >> 8));
 
-    int v = DOUBLED_PAWN * square_count(doubled) + ISOLATED_PAWN * square_count(isolated) +
-            BACKWARD_PAWN * square_count(backward);
+    PawnTerms t{0, DOUBLED_PAWN * square_count(doubled), ISOLATED_PAWN * square_count(isolated),
+                BACKWARD_PAWN * square_count(backward), 0};
     for (uint64_t pawns = own; pawns;) {
         const int s = pop_lowest_square(pawns);
-        v += pst_pawn[white ? s : mirror[s]];
+        t.table += pst_pawn[white ? s : mirror[s]];
     }
     for (uint64_t pawns = passed; pawns;) {
         const int s = pop_lowest_square(pawns);
-        v += PASSED_PAWN_PER_ROW * (white ? 7 - (s >> 3) : s >> 3);
+        t.passed += PASSED_PAWN_PER_ROW * (white ? 7 - (s >> 3) : s >> 3);
     }
-    return v;
+    return t;
+}
+
+int pawn_structure_score(int c) {
+    const PawnTerms t = pawn_terms(c);
+    return t.table + t.doubled + t.isolated + t.backward + t.passed;
 }
 
 namespace {

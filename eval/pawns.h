@@ -7,7 +7,14 @@
 
 #include "position/bitboards.h"
 
-// The sum of these values over all pawns of the colour.
+// The terms of the colour's pawns, each summed over them: their piece-square values, the penalties and
+// the passed-pawn bonus.
+struct PawnTerms {
+    int table, doubled, isolated, backward, passed;
+};
+PawnTerms pawn_terms(int colour);
+
+// The sum of these terms.
 int pawn_structure_score(int colour);
 
 // Everything that the pawns alone decide, for both colours: the pawn-structure totals, and the

@@ -3,11 +3,10 @@
 #include <climits>
 #include <cstdio>
 
+#include "frontend/game.h"
 #include "position/fen.h"
-#include "search/clock.h"
 #include "search/limits.h"
-#include "search/search.h"
-#include "search/stop.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 
 namespace {
@@ -27,7 +26,7 @@ void run_benchmark() {
     long best = 0;
     for (int run = 0; run < BENCH_RUNS; ++run) {
         tt_clear();
-        iterate_search(0);
+        search_position(0);
         long elapsed = search_elapsed_ms(clock_ms());
         std::printf("Time: %ld ms\n", elapsed);
         if (run == 0 || elapsed < best) best = elapsed;

@@ -11,13 +11,11 @@
 #include "frontend/perft.h"
 #include "frontend/uci.h"
 #include "frontend/xboard.h"
-#include "position/fen.h"
 #include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
 #include "search/limits.h"
-#include "search/tt.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -83,11 +81,8 @@ void typed_move(const char *word) {
         std::printf("Illegal move.\n");
     } else if (game_record_full()) {
         std::printf("%s", record_full_message);
-    } else if (!do_move(move_stack[index].move)) {
+    } else if (!play_move(move_stack[index].move)) {
         std::printf("Illegal move.\n");
-    } else {
-        record_played_move();
-        generate_moves();
     }
 }
 
@@ -113,14 +108,11 @@ void setboard_command() {
         std::printf("setboard needs a position in FEN, such as: setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
         return;
     }
-    const char *error = too_long ? "too long" : load_fen(fen);
-    if (error) {
+    if (const char *error = too_long ? "too long" : start_game_from(fen)) {
         std::printf("Bad FEN (%s); position unchanged.\n", error);
         return;
     }
     engine_side = EMPTY;
-    tt_clear();
-    generate_moves();
 }
 
 // The commands, compared exactly and case-sensitively; any other word is a move. Each returns whether
@@ -137,10 +129,7 @@ const Command commands[] = {
     {"sd", [] { read_limit(&depth_limit); time_limit = LONG_TIME_LIMIT; return true; }},
     {"undo",
      [] {
-         if (game_length == 0) return true;
-         engine_side = EMPTY;  // so that the computer does not play the move again at once
-         retract_last_move();
-         generate_moves();
+         if (take_back_moves(1)) engine_side = EMPTY;  // so that the computer does not play it again at once
          return true;
      }},
     {"new", [] { engine_side = EMPTY; start_new_game(); return true; }},

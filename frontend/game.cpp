@@ -1,24 +1,71 @@
 #include "frontend/game.h"
 
+#include <climits>
+#include <cstring>
+
+#include "position/fen.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 
-void start_new_game() {
-    reset_position();
+void start_new_game() { start_game_from(START_FEN); }
+
+const char *start_game_from(const char *fen) {
+    if (const char *error = load_fen(fen)) return error;
     tt_clear();
     generate_moves();
+    return nullptr;
+}
+
+bool play_move(Move move) {
+    if (!do_move(move)) return false;
+    record_played_move();
+    generate_moves();
+    return true;
+}
+
+bool take_back_moves(int count) {
+    if (game_length < count) return false;
+    for (int i = 0; i < count; ++i) retract_last_move();
+    generate_moves();
+    return true;
+}
+
+void search_position(int quiet) {
+    search_allowance_ms = time_limit_ms();
+    iterate_search(quiet);
 }
 
 Move search_and_play(int quiet) {
-    iterate_search(quiet);
+    search_position(quiet);
     const Move m = pv_moves[0][0];
-    if (move_word(m) == 0) return m;
-    do_move(m);  // the search only chooses moves that do_move accepts
-    record_played_move();
-    generate_moves();
+    if (move_word(m) != 0) play_move(m);  // the search only chooses moves that do_move accepts
     return m;
+}
+
+void reset_engine() {
+    std::memset(move_stack, 0, sizeof move_stack);
+    std::memset(ply_start, 0, sizeof ply_start);
+    std::memset(ply_end, 0, sizeof ply_end);
+    std::memset(undo_stack, 0, sizeof undo_stack);
+    std::memset(game_record, 0, sizeof game_record);
+    std::memset(history_score, 0, sizeof history_score);
+    std::memset(pv_moves, 0, sizeof pv_moves);
+    std::memset(pv_length, 0, sizeof pv_length);
+    pv_follow = 0;
+    time_limit = LONG_TIME_LIMIT;
+    depth_limit = START_DEPTH_LIMIT;
+    search_allowance_ms = INT32_MAX;
+    node_limit = LLONG_MAX;
+    node_count = 0;
+    next_check_node = NODES_PER_CHECK;
+    search_aborted = 0;
+    search_listener = nullptr;
+    thinking_format = THINKING_LINES;
+    start_new_game();
 }

@@ -5,7 +5,7 @@
 #include "frontend/bench.h"
 #include "position/perft.h"
 #include "position/text.h"
-#include "search/clock.h"
+#include "platform/clock.h"
 
 // Moves are made down to ply `depth` and lists generated at the plies above it, which must all lie
 // within the ply-indexed tables.

@@ -1,4 +1,4 @@
-// The UCI protocol loop. One thread: while the engine searches, the clock check (every 1024 nodes)
+// The UCI protocol loop. One thread: while the engine searches, the clock check (every NODES_PER_CHECK nodes)
 // calls listen_during_search, which takes in what has arrived of the input without ever waiting: it
 // answers "isready", stops on "stop", ends the search and the loop on "quit" (the program ends when the
 // loop returns), and keeps the commands that must wait for the search, to be run in order after it.
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "frontend/eval_report.h"
+#include "frontend/game.h"
 #include "frontend/uci_input.h"
 #include "position/attack.h"
 #include "position/fen.h"
@@ -19,7 +20,6 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -40,8 +40,8 @@ bool quit_received;      // "quit" came during it: the search stops and the loop
 
 // The one option: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
-// move leaves it to the increment, and the reserve kept on the clock grows with it. Stockfish's range,
-// 0 to 5000 ms; its default of 10 ms suits a quiet machine, oxel's 50 ms a loaded one as well.
+// move leaves it to the increment, and the reserve kept on the clock grows with it. The range is
+// Stockfish's; its default of 10 ms suits a quiet machine, MOVE_OVERHEAD_DEFAULT a loaded one as well.
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
@@ -184,12 +184,10 @@ bool set_up(const char *args) {
             return false;
         }
         const int index = match_uci_move(token);
-        if (index < 0 || !do_move(move_stack[index].move)) {
+        if (index < 0 || !play_move(move_stack[index].move)) {
             std::printf("info string illegal move %.*s; position unchanged\n", token.length, token.text);
             return false;
         }
-        record_played_move();
-        generate_moves();
     }
     return true;
 }
@@ -205,9 +203,7 @@ void position_command(const char *args) {
 }
 
 void new_game() {
-    reset_position();
-    tt_clear();
-    generate_moves();
+    start_new_game();
     std::strcpy(accepted_position, "startpos");
 }
 
@@ -345,7 +341,7 @@ void apply_go_limits(const GoLimits &limits) {
             if (share < allowance) allowance = share;
         }
     }
-    search_time_ms = int(allowance > INT_MAX ? INT_MAX : allowance);
+    search_allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
     const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
     node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;

@@ -14,6 +14,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void read_limit(const char *line, const char *word, int *limit, long long unit) 
 }
 
 bool hint() {
-    iterate_search(1);
+    search_position(1);
     if (move_word(pv_moves[0][0]) == 0) return true;
     std::printf("Hint: ");
     print_move(pv_moves[0][0]);
@@ -102,10 +103,7 @@ void received_move(const char *line, const char *word) {
     if (index >= 0 && game_record_full()) {
         std::printf("Error (game record full): %s\n", word);
         std::fflush(stdout);
-    } else if (index >= 0 && do_move(move_stack[index].move)) {
-        record_played_move();
-        generate_moves();
-    } else {
+    } else if (index < 0 || !play_move(move_stack[index].move)) {
         unknown_command(word);
     }
 }
@@ -129,12 +127,13 @@ const Command commands[] = {
     {"white", [](const char *) { return set_side_to_move(WHITE, "white"); }},
     {"black", [](const char *) { return set_side_to_move(BLACK, "black"); }},
 #if OXEL_TT
-    // The engine's clock in hundredths; a fortieth of what is left above ten seconds goes to this
-    // move. Without a number the limit keeps its value. The plain build does not read the clock.
+    // The engine's clock in hundredths, the hashing build's unit of time (see xboard_clock_share_cs).
+    // Without a number the limit keeps its value. The plain build does not read the clock.
     {"time",
      [](const char *line) {
+         static_assert(MS_PER_TIME_UNIT == 10, "XBoard's clock counts hundredths");
          long long t;
-         if (number_after(line, "time", &t)) time_limit = clamp_to_int((t - 1000) / 40);
+         if (number_after(line, "time", &t)) time_limit = xboard_clock_share_cs(t);
          if (time_limit < 1) time_limit = 1;
          depth_limit = DEPTH_WITHOUT_LIMIT;
          std::printf("xdb m_t=%d\n", time_limit);
@@ -143,7 +142,7 @@ const Command commands[] = {
 #endif
     {"st",
      [](const char *line) {
-         read_limit(line, "st", &time_limit, 1000 / MS_PER_TIME_UNIT);  // seconds in the build's unit
+         read_limit(line, "st", &time_limit, TIME_UNITS_PER_SECOND);  // seconds, in the build's unit
          depth_limit = DEPTH_WITHOUT_LIMIT;
          return true;
      }},
@@ -155,21 +154,8 @@ const Command commands[] = {
      }},
     {"go", [](const char *) { engine_side = side_to_move; return true; }},
     {"hint", [](const char *) { return hint(); }},
-    {"undo",
-     [](const char *) {
-         if (game_length == 0) return true;
-         retract_last_move();
-         generate_moves();
-         return true;
-     }},
-    {"remove",
-     [](const char *) {
-         if (game_length < 2) return true;
-         retract_last_move();
-         retract_last_move();
-         generate_moves();
-         return true;
-     }},
+    {"undo", [](const char *) { take_back_moves(1); return true; }},
+    {"remove", [](const char *) { take_back_moves(2); return true; }},
 };
 // clang-format on
 

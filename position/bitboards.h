@@ -20,8 +20,8 @@ constexpr uint64_t FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
 constexpr uint64_t row_squares(int row) { return uint64_t(0xFF) << (8 * row); }  // row 0 is the eighth rank
 
 inline uint64_t square_bit(int square) { return uint64_t(1) << square; }
-inline int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
-inline int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }
+constexpr int lowest_square(uint64_t set) { return __builtin_ctzll(set); }
+constexpr int highest_square(uint64_t set) { return 63 - __builtin_clzll(set); }
 // The number of squares in a set of few: counted one by one, which beats a full population count
 // where the processor has no instruction for it (the portable build assumes none).
 constexpr int square_count(uint64_t set) {

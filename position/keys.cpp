@@ -5,6 +5,33 @@
 
 uint64_t position_key;
 
+namespace {
+
+// One step of the splitmix64 generator.
+constexpr uint64_t splitmix64(uint64_t &state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Entry n is the (n + 1)-th output of splitmix64 started from the state 0x6F78656C ("oxel"), but for
+// three fixed entries: the castling rights 0 and 15 and the side term. All 1024 are distinct and none
+// is 0 (a test checks both, and every value).
+constexpr KeyEntries make_key_entries() {
+    KeyEntries t{};
+    uint64_t state = 0x6F78656C;
+    for (uint64_t &entry : t.at) entry = splitmix64(state);
+    t.at[0 * 16 + 7] = 0x3FDD4CE299A99A73ull;
+    t.at[0 * 16 + 15] = 0x7FF12288554BCE2Bull;
+    t.at[15 * 16 + 7] = 0x6E8A25E229DF9475ull;
+    return t;
+}
+
+}  // namespace
+
+constexpr KeyEntries key_entries = make_key_entries();
+
 void compute_position_key() {
     uint64_t key = 0;
     for (int s = 0; s < 64; ++s)

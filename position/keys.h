@@ -12,9 +12,9 @@
 
 extern uint64_t position_key;
 
-// 1024 entries of 64 bits (stored in position/key_table.cpp as 2048 words, each entry's low half
-// first). Entry number is square * 16 + slot: slots 0..5 and 8..13 are the pieces of White and Black,
-// slot 7 of squares 0..15 the castling rights 0..15, slot 15 of square 0 the side term (Black to move).
+// 1024 entries of 64 bits, made when the engine is compiled (position/keys.cpp). Entry number is
+// square * 16 + slot: slots 0..5 and 8..13 are the pieces of White and Black, slot 7 of squares 0..15
+// the castling rights 0..15, slot 15 of square 0 the side term (Black to move).
 struct KeyEntries {
     uint64_t at[1024];
 };

@@ -5,6 +5,8 @@
 #include "position/position.h"
 #include "position/sliders.h"
 
+int history_score[64][64];
+
 namespace {
 
 void append(int from, int to, int promotion, int flags, int score) {

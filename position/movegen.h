@@ -4,6 +4,12 @@
 
 constexpr int CAPTURE_ORDER_BASE = 1000000;
 
+// The score that the generators give a quiet move, by from square and to square: the search's history
+// of the moves that raised alpha. It is search state (the driver clears it before each search and
+// alpha_beta raises it), kept here beside the generators that read it because the position, at the
+// bottom of the include graph, includes nothing from the search.
+extern int history_score[64][64];
+
 // Every pseudo-legal move, castling included on the strength of the rights alone; do_move refuses
 // the illegal ones.
 void generate_moves();

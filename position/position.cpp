@@ -23,8 +23,6 @@ UndoRecord undo_stack[PLY_LIMIT];
 UndoRecord game_record[GAME_RECORD_CAPACITY];
 int game_length;
 
-int history_score[64][64];
-
 void finish_set_up() {
     sync_piece_sets();
     compute_position_key();

@@ -26,8 +26,6 @@ extern UndoRecord undo_stack[PLY_LIMIT];
 extern UndoRecord game_record[GAME_RECORD_CAPACITY];
 extern int game_length;
 
-extern int history_score[64][64];  // by from square and to square
-
 constexpr const char *START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Finishes a set-up made directly on the board arrays and the side, castling, en-passant and clock

@@ -1,11 +1,11 @@
 #include "position/sliders.h"
 
-uint64_t slider_attack_table[magics.size];
-
+// Working out the hundred thousand entries takes compilers more steps than they allow by default; the
+// build raises the limit for this file alone (CMakeLists.txt).
 namespace {
 
 // The attacks along the rays of one kind, walked from the nearest blocker of each.
-uint64_t walked_attacks(int square, uint64_t occupied, bool diagonal) {
+constexpr uint64_t walked_attacks(int square, uint64_t occupied, bool diagonal) {
     uint64_t attacks = 0;
     for (int d = 0; d < 8; ++d) {
         if (diagonal_ray(d) != diagonal) continue;
@@ -21,23 +21,24 @@ uint64_t walked_attacks(int square, uint64_t occupied, bool diagonal) {
 }
 
 // Every subset of each square's mask, visited by the carry-rippler (subset - mask) & mask.
-void fill(const slider_tables::Magic (&kind)[64], bool diagonal) {
+constexpr void fill(SliderAttacks &table, const slider_tables::Magic (&kind)[64], bool diagonal) {
     for (int s = 0; s < 64; ++s) {
         const slider_tables::Magic &m = kind[s];
         uint64_t subset = 0;
         do {
-            const int index = m.offset + int((subset * m.factor) >> m.shift);
-            slider_attack_table[index] = walked_attacks(s, subset, diagonal);
+            table.at[m.offset + int((subset * m.factor) >> m.shift)] = walked_attacks(s, subset, diagonal);
             subset = (subset - m.mask) & m.mask;
         } while (subset);
     }
 }
 
-struct FillAtStartUp {
-    FillAtStartUp() {
-        fill(magics.bishop, true);
-        fill(magics.rook, false);
-    }
-} fill_at_start_up;
+constexpr SliderAttacks make_slider_attacks() {
+    SliderAttacks table{};
+    fill(table, magics.bishop, true);
+    fill(table, magics.rook, false);
+    return table;
+}
 
 }  // namespace
+
+constexpr SliderAttacks slider_attacks = make_slider_attacks();

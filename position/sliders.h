@@ -99,12 +99,15 @@ constexpr Magics make_magics() {
 
 constexpr slider_tables::Magics magics = slider_tables::make_magics();
 
-// Filled once at start-up, before main, from the rays: its hundred thousand entries are more than
-// compilers are willing to work out at compile time.
-extern uint64_t slider_attack_table[magics.size];
+// The attacks of every square for every set of its blockers, at the index its magic gives. Made when
+// the engine is compiled (position/sliders.cpp), so that a program starts without filling it.
+struct SliderAttacks {
+    uint64_t at[magics.size];
+};
+extern const SliderAttacks slider_attacks;
 
 inline uint64_t magic_attacks(const slider_tables::Magic &m, uint64_t occupied) {
-    return slider_attack_table[m.offset + int(((occupied & m.mask) * m.factor) >> m.shift)];
+    return slider_attacks.at[m.offset + int(((occupied & m.mask) * m.factor) >> m.shift)];
 }
 
 // The squares a bishop or rook on the square attacks: up to and including the nearest occupied square

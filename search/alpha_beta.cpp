@@ -4,9 +4,9 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/table_use.h"
 
 namespace {
@@ -22,14 +22,12 @@ int alpha_beta(int alpha, int beta, int depth) {
     count_node();
     pv_length[search_ply] = search_ply;
 
-#if OXEL_TT
     // 2. A stored result deep enough ends the node, except at the root, which must always leave a move
     //    to play; otherwise the stored move is tried first.
-    if (const TtEntry *entry = tt_probe(position_key)) {
+    if (const TtEntry *entry = tt_probe(current_key())) {
         if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta)) return entry->score;
         hash_move = entry->move;
     }
-#endif
 
     // 3. No node lies deeper than the ply limit.
     if (search_ply >= MAX_PLY) return evaluate_position();
@@ -43,16 +41,8 @@ int alpha_beta(int alpha, int beta, int depth) {
     generate_moves();
     if (pv_follow) boost_pv_move();
     int legal_moves = 0;
-    const int first = ply_start[search_ply], end = ply_end[search_ply];
-    uint64_t next_key = 0;
-    for (int i = first; i < end; ++i) {
-        // The first two moves are picked as they are tried, every later one while the move before it
-        // is searched; only the first pick looks for the hash move (see pick_move).
-        const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
-        hash_move = NO_HASH_MOVE;
-        const Move move = move_stack[i].move;
-        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);
-        if (!do_move(move, child_key, safety)) continue;
+    MoveWalk walk = start_move_walk(hash_move, safety);
+    for (Move move; make_next_move(walk, move);) {
         ++legal_moves;
         const int x = -alpha_beta(-beta, -alpha, depth - 1);
         undo_move();

@@ -4,9 +4,9 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/table_use.h"
 
 // The side to move stands on its static score or tries a capture. There is no mate, stalemate or
@@ -14,17 +14,13 @@
 int capture_search(int alpha, int beta) {
     const int incoming_alpha = alpha;
     uint16_t hash_move = NO_HASH_MOVE, best_move = NO_HASH_MOVE;
-#if OXEL_TT
-    const TtEntry *entry = tt_probe(position_key);  // probed before the node is counted
-#endif
+    const TtEntry *entry = tt_probe(current_key());  // probed before the node is counted
     count_node();
     pv_length[search_ply] = search_ply;
-#if OXEL_TT
     if (entry) {
         if (entry_settles(*entry, alpha, beta)) return entry->score;  // any stored depth serves here
         hash_move = entry->move;
     }
-#endif
     if (search_ply >= MAX_PLY) return evaluate_position();
 
     const int stand_pat = evaluate_position();
@@ -33,18 +29,10 @@ int capture_search(int alpha, int beta) {
 
     generate_captures();
     if (pv_follow) boost_pv_move();
-    const int first = ply_start[search_ply], end = ply_end[search_ply];
     // Making a move asks about the side to move's king; a node without captures never does.
-    const KingSafety safety = first < end ? king_safety() : KingSafety{0, 0};
-    uint64_t next_key = 0;
-    for (int i = first; i < end; ++i) {
-        // The first two moves are picked as they are tried, every later one while the move before it
-        // is searched; only the first pick looks for the hash move (see pick_move).
-        const uint64_t child_key = i <= first + 1 ? pick_move(i, hash_move) : next_key;
-        hash_move = NO_HASH_MOVE;
-        const Move move = move_stack[i].move;
-        if (i > first && i + 1 < end) next_key = pick_move(i + 1, hash_move);
-        if (!do_move(move, child_key, safety)) continue;
+    const bool has_captures = ply_start[search_ply] < ply_end[search_ply];
+    MoveWalk walk = start_move_walk(hash_move, has_captures ? king_safety() : KingSafety{0, 0});
+    for (Move move; make_next_move(walk, move);) {
         const int x = -capture_search(-beta, -alpha);
         undo_move();
         if (x <= alpha) continue;

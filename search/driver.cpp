@@ -6,11 +6,9 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
-#include "search/clock.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/tt.h"
 
 namespace {

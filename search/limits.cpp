@@ -2,7 +2,36 @@
 
 #include <climits>
 
-int time_limit = LONG_TIME_LIMIT;
+int32_t search_allowance_ms = INT32_MAX;
 int depth_limit = START_DEPTH_LIMIT;
-int search_time_ms = -1;
 long long node_limit = LLONG_MAX;
+
+int32_t search_start_ms;
+int32_t search_stop_ms;
+
+long long node_count;
+long long next_check_node = NODES_PER_CHECK;
+int search_aborted;
+std::jmp_buf abort_point;
+bool (*search_listener)();
+
+void start_search_clock() {
+    const int32_t allowance = search_allowance_ms > MAX_ALLOWANCE_MS ? int32_t(MAX_ALLOWANCE_MS) : search_allowance_ms;
+    search_start_ms = clock_ms();
+    search_stop_ms = int32_t(uint32_t(search_start_ms) + uint32_t(allowance));
+}
+
+void start_node_count() {
+    node_count = 0;
+    next_check_node = node_limit < NODES_PER_CHECK ? node_limit : NODES_PER_CHECK;
+}
+
+void check_clock() {
+    const long long next_multiple = (node_count / NODES_PER_CHECK + 1) * NODES_PER_CHECK;
+    next_check_node = next_multiple < node_limit ? next_multiple : node_limit;
+    // Below the node limit this is a multiple of NODES_PER_CHECK, the only place where the clock is read.
+    if (node_count >= node_limit || (search_listener && search_listener()) || time_is_up(clock_ms())) {
+        search_aborted = 1;
+        std::longjmp(abort_point, 1);
+    }
+}

@@ -21,11 +21,10 @@ void boost_pv_move() {
 // The hash move (hashing build) goes ahead of every score: the first entry that is the hash move, with
 // its squares and, for a promotion, its piece, however its score compares. Otherwise the highest score
 // wins, the earlier entry among equals, and nothing below the starting -1 is brought forward.
-void select_next_move(int index, [[maybe_unused]] uint16_t hash_move) {
+void select_next_move(int index, uint16_t hash_move) {
     const int end = ply_end[search_ply];
     int best = index;
     bool hash_move_found = false;
-#if OXEL_TT
     if (hash_move != NO_HASH_MOVE) {
         for (int i = index; i < end; ++i) {
             if (hash_move_of(move_stack[i].move) == hash_move) {
@@ -35,7 +34,6 @@ void select_next_move(int index, [[maybe_unused]] uint16_t hash_move) {
             }
         }
     }
-#endif
     if (!hash_move_found) {
         int best_score = -1;
         for (int i = index; i < end; ++i) {

@@ -1,10 +1,12 @@
-// Move ordering: the principal-variation table, the boost of the previous line's move, and the lazy
-// pick of the next move to try.
+// Move ordering: the principal-variation table, the boost of the previous line's move, the lazy pick
+// of the next move to try, and the walk through a node's moves that both searchers take.
 #pragma once
 
 #include <cstdint>
 
+#include "position/attack.h"
 #include "position/keys.h"
+#include "position/makemove.h"
 #include "position/position.h"
 #include "position/types.h"
 #include "search/tt.h"
@@ -19,7 +21,7 @@ extern int pv_follow;                        // 1 while the search still walks d
 // The move kept in a table entry: from_square * 256 + to_square, and for a promotion the piece as well,
 // in the two bits above the to square (knight 0 to queen 3). A pawn move onto the last row is always a
 // promotion, so the squares alone tell every other move apart, and its value is that of the squares.
-// No move has the value NO_HASH_MOVE: its from and to squares would both be 63.
+// No move has the value NO_HASH_MOVE: its from square would be 255, which is no square.
 inline uint16_t hash_move_of(Move m) {
     const int piece = (m.flags & MOVE_PROMOTION) ? m.promotion_piece - KNIGHT : 0;
     return uint16_t(m.from_square << 8 | piece << 6 | m.to_square);
@@ -32,17 +34,35 @@ void boost_pv_move();
 // build), else the highest score, the earlier entry among equals.
 void select_next_move(int index, uint16_t hash_move = NO_HASH_MOVE);
 
-// Brings the move to try at `index` into place, as select_next_move does, and starts loading the table
-// slot of the position it leads to (hashing build); returns that position's key. From its third move
-// on, a node picks each move while the one before it is searched, so that the slot has that whole
-// search to arrive: searching a move does not change the list, so the order is the same. The first two
-// are picked as they are tried, since most nodes that cut off do so on their first move. A list holds
-// the hash move at most once and the first pick brings it forward, so the later picks pass none.
-inline uint64_t pick_move(int index, uint16_t hash_move) {
-    select_next_move(index, hash_move);
-    const uint64_t key = key_after(move_stack[index].move);
-    tt_prefetch(key);
-    return key;
+// The walk through a node's moves, best first, that both searchers take (a move picker): each step
+// picks the next move of the current ply's list and makes it, passing over those that do_move refuses;
+// the caller searches the child and unmakes the move. `safety` is the side to move's king_safety().
+struct MoveWalk {
+    int index, end;
+    uint16_t hash_move;  // brought forward by the first pick only: a list holds it at most once
+    KingSafety safety;
+};
+
+// Starts the walk of the current ply's list, which has just been generated. The hashing build starts
+// loading the table slot of every child at once, so that each has the searches of the moves before it
+// to arrive (in the plain build the loop does nothing and goes away).
+inline MoveWalk start_move_walk(uint16_t hash_move, const KingSafety &safety) {
+    const int first = ply_start[search_ply], end = ply_end[search_ply];
+    for (int i = first; i < end; ++i) tt_prefetch(key_after(move_stack[i].move));
+    return MoveWalk{first, end, hash_move, safety};
+}
+
+// Makes the walk's next move that do_move accepts and returns it in `move`; false once the list is
+// done. Searching a move leaves the list as it was, so the walk picks from it as it stands.
+inline bool make_next_move(MoveWalk &walk, Move &move) {
+    while (walk.index < walk.end) {
+        const int i = walk.index++;
+        select_next_move(i, walk.hash_move);
+        walk.hash_move = NO_HASH_MOVE;
+        move = move_stack[i].move;
+        if (do_move(move, key_after(move), walk.safety)) return true;
+    }
+    return false;
 }
 
 // Makes m, followed by the line of the child just searched, the line of this ply.

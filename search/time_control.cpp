@@ -1,6 +1,20 @@
 #include "search/time_control.h"
 
+#include <climits>
+
 #include "search/limits.h"
+
+int time_limit = LONG_TIME_LIMIT;
+
+int32_t time_limit_ms() {
+    const long long ms = (long long)time_limit * MS_PER_TIME_UNIT;
+    return int32_t(ms > MAX_ALLOWANCE_MS ? MAX_ALLOWANCE_MS : ms);
+}
+
+int xboard_clock_share_cs(long long clock_cs) {
+    const long long share = (clock_cs - XBOARD_CLOCK_RESERVE_CS) / XBOARD_MOVES_PER_SHARE;
+    return share < 1 ? 1 : share > INT_MAX ? INT_MAX : int(share);
+}
 
 namespace {
 

@@ -1,10 +1,35 @@
-// Time control under a game clock (the UCI loop's wtime, btime, winc, binc and movestogo).
+// Time control: how the front ends turn their settings and the game clock into the allowance of a
+// search, which is always in milliseconds. The console and XBoard count time in a unit of the build's;
+// UCI in milliseconds.
 #pragma once
 
 #include <cstdint>
 
-// The allowance for one move under a game clock, in milliseconds: a share of the time left above a
-// reserve, suited to the moves still to play (moves_to_go, or 0 when the clock does not say), plus three
-// quarters of the increment. The reserve grows with the overhead, the time each move costs the clock
-// besides the search, and the share never plans to end a move with less than the reserve on the clock.
+#include "position/types.h"
+
+// The unit of the console's and XBoard's time: a second in oxel, a hundredth of a second in oxel_tt.
+constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
+
+// The time per move of the console and XBoard, in that unit: set by "st", by "sd" (to LONG_TIME_LIMIT)
+// and by XBoard's "time".
+extern int time_limit;
+
+// 10000 units: 10000 s in oxel, but only 100 s in oxel_tt.
+constexpr int LONG_TIME_LIMIT = 10000;
+constexpr int TIME_UNITS_PER_SECOND = 1000 / MS_PER_TIME_UNIT;
+
+// time_limit in milliseconds, cut to the largest allowance.
+int32_t time_limit_ms();
+
+// XBoard's "time" (the hashing build reads it): the engine's clock in hundredths of a second, of which
+// a move gets a fortieth of what lies above ten seconds, and at least one hundredth.
+constexpr long long XBOARD_CLOCK_RESERVE_CS = 1000;
+constexpr long long XBOARD_MOVES_PER_SHARE = 40;
+int xboard_clock_share_cs(long long clock_cs);
+
+// The allowance for one move under a UCI game clock (wtime, btime, winc, binc and movestogo), in
+// milliseconds: a share of the time left above a reserve, suited to the moves still to play
+// (moves_to_go, or 0 when the clock does not say), plus three quarters of the increment. The reserve
+// grows with the overhead, the time each move costs the clock besides the search, and the share never
+// plans to end a move with less than the reserve on the clock.
 int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);

@@ -13,33 +13,54 @@ struct HugePageAdvice {
 
 TtEntry &slot_of(uint64_t key) { return tt_table[uint32_t(key) & (TT_SLOTS - 1)]; }
 bool holds(const TtEntry &e, uint64_t key) { return e.key_low == uint32_t(key) && e.key_high == uint32_t(key >> 32); }
+
+// Whether any slot has been written since the table was last emptied. A program's table starts empty,
+// so the first game's emptying touches none of its 4 MB.
+bool table_written;
+
+// The generation of the earlier searches' entries after the numbers have run out.
+constexpr uint8_t OLDEST_GENERATION = 1;
+
 }  // namespace
 
+uint8_t tt_generation = OLDEST_GENERATION;
+
 void tt_clear() {
-    for (TtEntry &e : tt_table) e.status = ENTRY_EMPTY;
+    tt_generation = OLDEST_GENERATION;
+    if (!table_written) return;
+    for (TtEntry &e : tt_table) e.generation = 0;
+    table_written = false;
 }
 
+// Once the numbers run out, every entry that is not empty is given the oldest generation in one sweep
+// and the count starts again above it: no entry of an earlier search ever reads as current.
 void tt_age() {
+    if (tt_generation < TT_LAST_GENERATION) {
+        ++tt_generation;
+        return;
+    }
     for (TtEntry &e : tt_table)
-        if (e.status == ENTRY_CURRENT) e.status = ENTRY_OLD;
+        if (e.generation != 0) e.generation = OLDEST_GENERATION;
+    tt_generation = OLDEST_GENERATION + 1;
 }
 
 const TtEntry *tt_probe(uint64_t key) {
     TtEntry &e = slot_of(key);
-    if (e.status == ENTRY_EMPTY || !holds(e, key)) return nullptr;
-    e.status = ENTRY_CURRENT;
+    if (e.generation == 0 || !holds(e, key)) return nullptr;
+    e.generation = tt_generation;
     return &e;
 }
 
 int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t bound) {
     TtEntry &e = slot_of(key);
-    if (!holds(e, key) && e.status == ENTRY_CURRENT && e.depth > depth) return 0;
+    if (!holds(e, key) && e.generation == tt_generation && e.depth > depth) return 0;
     e.key_low = uint32_t(key);
     e.key_high = uint32_t(key >> 32);
     e.score = score;
     e.depth = depth;
     e.move = move;
     e.bound = bound;
-    e.status = ENTRY_CURRENT;
+    e.generation = tt_generation;
+    table_written = true;
     return 1;
 }

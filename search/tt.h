@@ -1,42 +1,54 @@
-// The transposition table of the hashing build: one slot per index, indexed by the low 18 bits of the
-// position key, remembering the score, bound, depth and best move of searched positions. The front
-// end that starts a game empties it.
+// The transposition table of the hashing build: TT_SLOTS slots, one per index, indexed by the low bits
+// of the position key, remembering the score, bound, depth and best move of searched positions. The front
+// end that starts a game empties it. The plain build has no table: there every function here does
+// nothing and a probe finds nothing, so the searchers read the same in both.
 #pragma once
 
 #include <cstdint>
 
 #include "position/types.h"
 
-#if OXEL_TT
-
-constexpr int TT_SLOTS = 262144;
+constexpr int TT_SLOTS = 1 << 18;  // 4 MB of entries
 
 constexpr uint8_t TT_UPPER = 0;
 constexpr uint8_t TT_LOWER = 1;
 constexpr uint8_t TT_EXACT = 2;
 
-constexpr uint8_t ENTRY_EMPTY = 0;
-constexpr uint8_t ENTRY_OLD = 1;      // written or used by an earlier search
-constexpr uint8_t ENTRY_CURRENT = 2;  // written or found by the running search
-
-// Sixteen bytes, so that an entry never straddles two cache lines: the bound and the status share a byte.
+// Sixteen bytes, so that an entry never straddles two cache lines: the bound and the generation share
+// a byte. The generation is that of the search that last wrote or found the entry, or 0 in an empty
+// slot; each search counts one more (tt_age), so an entry is current exactly when its generation is
+// the running search's, and a slot is never swept at the start of a search.
 struct TtEntry {
     uint32_t key_low, key_high;
     int32_t score;  // as the searcher returned it; mate scores are not adjusted for the ply
     uint16_t move;  // the best move as hash_move_of gives it, or NO_HASH_MOVE
     uint8_t depth;  // remaining depth, after any check extension; 0 from the capture search
-    uint8_t bound : 4;
-    uint8_t status : 4;
+    uint8_t bound : 2;
+    uint8_t generation : 6;
 };
 static_assert(sizeof(TtEntry) == 16, "an entry is sixteen bytes");
 
+// What an entry is to the running search.
+constexpr uint8_t ENTRY_EMPTY = 0;
+constexpr uint8_t ENTRY_OLD = 1;      // written or used by an earlier search
+constexpr uint8_t ENTRY_CURRENT = 2;  // written or found by the running search
+
+#if OXEL_TT
+
 extern TtEntry tt_table[TT_SLOTS];
+extern uint8_t tt_generation;  // the running search's, 1 to TT_LAST_GENERATION
+
+constexpr uint8_t TT_LAST_GENERATION = 63;  // the most the entry's six bits hold
+
+inline uint8_t tt_entry_status(const TtEntry &e) {
+    return e.generation == 0 ? ENTRY_EMPTY : e.generation == tt_generation ? ENTRY_CURRENT : ENTRY_OLD;
+}
 
 // Starts loading the slot of a key into the cache, ahead of its probe.
 inline void tt_prefetch(uint64_t key) { __builtin_prefetch(&tt_table[uint32_t(key) & (TT_SLOTS - 1)]); }
 
 void tt_clear();  // every slot empty
-void tt_age();    // entries of earlier searches become replaceable
+void tt_age();    // a new search begins: the entries of earlier ones become replaceable
 
 // The slot's entry when it holds this position (and marks it current), else nullptr.
 const TtEntry *tt_probe(uint64_t key);
@@ -47,9 +59,10 @@ int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t 
 
 #else
 
-// The plain build has no table: emptying, ageing and prefetching it do nothing.
+inline void tt_prefetch(uint64_t) {}
 inline void tt_clear() {}
 inline void tt_age() {}
-inline void tt_prefetch(uint64_t) {}
+inline const TtEntry *tt_probe(uint64_t) { return nullptr; }
+inline int tt_store(uint64_t, int32_t, uint16_t, uint8_t, uint8_t) { return 0; }
 
 #endif

@@ -43,11 +43,9 @@ TEST_F(EvalTest, WholePositionValues) {
 // of 600 instead of five.
 TEST_F(EvalTest, AnExtraQueenRaisesTheOpponentsKingSafetyScale) {
     set_position("rnbq1rk1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1");
-    evaluate_position();
-    EXPECT_EQ(king_score(BLACK, G8, pawn_info()), (8 + 0) * 5);
+    EXPECT_EQ(king_score(BLACK, G8, pawn_info(), material_in_pieces(WHITE)), (8 + 0) * 5);
     set_position("rnbq1rk1/pppppppp/8/8/8/8/PPPQPPPP/RNBQKBNR w KQ - 0 1");  // a second queen on d2
-    evaluate_position();
-    EXPECT_EQ(king_score(BLACK, G8, pawn_info()), (8 + 0) * 6);
+    EXPECT_EQ(king_score(BLACK, G8, pawn_info(), material_in_pieces(WHITE)), (8 + 0) * 6);
 }
 
 TEST_F(EvalTest, SinglePawnValues) {
@@ -123,10 +121,9 @@ TEST_F(EvalTest, KingSafetyScores) {
     };
     for (const auto &c : cases) {
         set_position(c.fen);
-        evaluate_position();
-        const int s = c.king;
+        const int s = c.king, colour = board_color[s];
         ASSERT_EQ(board_piece[s], KING) << c.fen << " " << c.king;
-        EXPECT_EQ(king_score(board_color[s], s, pawn_info()), c.expected) << c.fen << " " << c.king;
+        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected) << c.fen << " " << c.king;
         literal::evaluate_position();
         EXPECT_EQ(board_color[s] == WHITE ? literal::king_score_white(s) : literal::king_score_black(s), c.expected);
     }
@@ -146,7 +143,6 @@ TEST_F(EvalTest, StormAndShieldOfABlackKingOnC8) {
     const int b_file = 2;
     for (const auto &c : cases) {
         set_position(c.fen);
-        evaluate_position();
         EXPECT_EQ(storm_score(BLACK, b_file), c.storm) << c.fen;
         EXPECT_EQ(shield_score(BLACK, b_file), c.shield) << c.fen;
         literal::evaluate_position();

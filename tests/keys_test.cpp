@@ -4,6 +4,7 @@
 #include <set>
 
 #include "test_support.h"
+#include "tests/reference/literal.h"
 
 #if OXEL_TT
 
@@ -12,7 +13,7 @@ namespace {
 using KeyTableTest = EngineTest;
 using KeyTest = EngineTest;
 
-// The generator that made the table (see position/key_table.cpp).
+// The generator that makes the table (see position/keys.cpp).
 uint64_t splitmix64(uint64_t &state) {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -35,6 +36,15 @@ TEST_F(KeyTableTest, ReproducibleDistinctAndNonZeroWithTheFixedEntries) {
         seen.insert(entry);
     }
     EXPECT_EQ(seen.size(), 1024u);
+}
+
+// The table made at compile time is the one the engine kept written out: every key, and so every slot
+// a search reads, is what it was.
+TEST_F(KeyTableTest, TheGeneratedTableIsTheOneWrittenOut) {
+    for (int n = 0; n < 1024; ++n) {
+        const uint64_t written = uint64_t(literal::key_words[2 * n]) | uint64_t(literal::key_words[2 * n + 1]) << 32;
+        ASSERT_EQ(key_entry(n / 16, n % 16), written) << "entry " << n;
+    }
 }
 
 // The key is of the position, whatever the moves that led to it: the en-passant square and the move

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "eval/evaluate.h"
-#include "search/clock.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
-#include "search/stop.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "test_support.h"
@@ -24,15 +22,13 @@ using TableTest = EngineTest;
 using ClockTest = EngineTest;
 using DriverTest = EngineTest;
 
-// What the driver does before an iteration, without the clock's jump target: the tests call the
-// searchers directly with an allowance that never runs out.
+// A fresh engine at the position, prepared as the driver prepares an iteration, without the clock's
+// jump target: the tests call the searchers directly with an allowance that never runs out.
 void prepare_search(const char *fen) {
+    reset_engine();
     set_position(fen);
-    tt_clear();
     start_search_clock();
     start_node_count();
-    std::memset(pv_moves, 0, sizeof pv_moves);
-    std::memset(history_score, 0, sizeof history_score);
     pv_follow = 1;
 }
 
@@ -177,7 +173,7 @@ TEST_F(TableTest, ProbeAndReplacementRule) {
     EXPECT_EQ(tt_probe(a), nullptr);
     EXPECT_EQ(tt_store(a, 50, 0x3424, 5, TT_EXACT), 1);
     EXPECT_EQ(tt_probe(b), nullptr);  // another position in the slot
-    EXPECT_EQ(tt_table[5].status, ENTRY_CURRENT);
+    EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_CURRENT);
     EXPECT_EQ(tt_store(b, 1, 0, 4, TT_LOWER), 0);  // shallower, the slot current: refused
     EXPECT_EQ(tt_probe(a)->score, 50);
     EXPECT_EQ(tt_store(b, 1, 0, 5, TT_LOWER), 1);      // equal depth gives way
@@ -190,13 +186,33 @@ TEST_F(TableTest, ProbeAndReplacementRule) {
     EXPECT_EQ(tt_store(a, 7, 0, 9, TT_EXACT), 1);
     EXPECT_EQ(tt_store(b, 7, 0, 3, TT_EXACT), 0);
     tt_age();
-    EXPECT_EQ(tt_table[5].status, ENTRY_OLD);
+    EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_OLD);
     EXPECT_EQ(tt_store(b, 7, 0, 0, TT_EXACT), 1);  // entries of earlier searches give way
     tt_age();
     EXPECT_NE(tt_probe(b), nullptr);  // a hit makes the entry current again
-    EXPECT_EQ(tt_table[5].status, ENTRY_CURRENT);
+    EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_CURRENT);
     tt_clear();
     EXPECT_EQ(tt_probe(b), nullptr);
+}
+
+// The searches are counted in six bits: past the last number every entry of an earlier search is
+// given the oldest one, so that however many searches go by, none of their entries reads as current.
+TEST_F(TableTest, EntriesOfEarlierSearchesStayOldAcrossTheWrapOfTheCount) {
+    const uint64_t a = 0x1234567800000005ull, b = 0x8765432100000005ull;  // one slot
+    const uint64_t c = 0x1111111100000009ull, d = 0x2222222200000009ull;  // another
+    tt_clear();
+    tt_store(a, 1, 0, 9, TT_EXACT);
+    for (int search = 0; search < 3 * TT_LAST_GENERATION + 5; ++search) {
+        tt_age();
+        ASSERT_EQ(tt_entry_status(tt_table[5]), ENTRY_OLD) << search;
+        ASSERT_EQ(tt_store(c, 1, 0, 9, TT_EXACT), 1) << search;
+        ASSERT_EQ(tt_entry_status(tt_table[9]), ENTRY_CURRENT) << search;
+        ASSERT_EQ(tt_store(d, 1, 0, 0, TT_EXACT), 0) << search;  // current and deeper: kept
+    }
+    ASSERT_NE(tt_probe(a), nullptr);  // kept through every sweep, and found: current again
+    EXPECT_EQ(tt_store(b, 1, 0, 0, TT_EXACT), 0);
+    tt_clear();
+    EXPECT_EQ(tt_entry_status(tt_table[9]), ENTRY_EMPTY);
 }
 
 TEST_F(TableTest, CaptureSearchStoresExactWithNoMoveWhenStandingPat) {
@@ -224,6 +240,7 @@ TEST_F(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
 
 TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     time_limit = 1;
+    search_allowance_ms = time_limit_ms();
     start_search_clock();
 #if OXEL_TT
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 10);
@@ -231,6 +248,7 @@ TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 1000);
 #endif
     time_limit = INT_MAX;
+    search_allowance_ms = time_limit_ms();
     start_search_clock();
     EXPECT_GT(search_elapsed_ms(search_stop_ms), 24 * 3600 * 1000);  // large, and never negative
 }
@@ -238,7 +256,7 @@ TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
 TEST_F(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Snapshot before = snapshot();
-    time_limit = 0;  // the first clock check, at node 1024, ends the search
+    search_allowance_ms = 0;  // the first clock check, at node 1024, ends the search
     depth_limit = 20;
     iterate_search(1);
     EXPECT_EQ(search_aborted, 1);

@@ -1,14 +1,8 @@
 #include "test_support.h"
 
-#include <climits>
 #include <cstring>
 
 #include "position/bitboards.h"
-#include "search/limits.h"
-#include "search/ordering.h"
-#include "search/search.h"
-#include "search/stop.h"
-#include "search/tt.h"
 
 const PerftCase perft_cases[5] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {20, 400, 8902, 197281, 4865609}},
@@ -17,22 +11,6 @@ const PerftCase perft_cases[5] = {
     {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333, 0}},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379, 2103487, 0}},
 };
-
-void reset_engine() {
-    std::memset(history_score, 0, sizeof history_score);
-    std::memset(pv_moves, 0, sizeof pv_moves);
-    std::memset(pv_length, 0, sizeof pv_length);
-    pv_follow = 0;
-    time_limit = LONG_TIME_LIMIT;
-    depth_limit = START_DEPTH_LIMIT;
-    search_time_ms = -1;
-    node_limit = LLONG_MAX;
-    search_listener = nullptr;
-    thinking_format = THINKING_LINES;
-    tt_clear();
-    reset_position();
-    generate_moves();
-}
 
 void set_position(const char *fen) {
     const char *error = load_fen(fen);

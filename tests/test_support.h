@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine_checks.h"
+#include "frontend/game.h"
 #include "position/fen.h"
 #include "position/keys.h"
 #include "position/makemove.h"
@@ -16,11 +17,8 @@
 #include "position/position.h"
 #include "position/text.h"
 
-// The engine as a fresh program has it: the starting position with its moves listed, an empty game
-// record and table, the first search limits, no listener, thinking lines in the console's form, and
-// the history and line tables cleared. Tests change its globals freely; the next test starts afresh.
-void reset_engine();
-
+// Every test starts and ends with the engine as a fresh program has it (reset_engine): tests change its
+// globals freely, and the next test starts afresh.
 class EngineTest : public testing::Test {
   protected:
     void SetUp() override { reset_engine(); }

@@ -3,7 +3,6 @@
 // loops. After each pass the engine's state must be sound; any fault stops with a report.
 // The harness links the jumping clock, so every search ends at its first clock check, and it sends
 // standard output to /dev/null.
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,36 +10,13 @@
 
 #include "engine_checks.h"
 #include "frontend/console.h"
+#include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/perft.h"
 #include "frontend/xboard.h"
 #include "position/position.h"
-#include "search/limits.h"
-#include "search/ordering.h"
-#include "search/search.h"
-#include "search/stop.h"
 
 namespace {
-
-// A fresh program has these tables zeroed and these settings at their first values; the loops' own
-// start sets up everything else. (The UCI loop keeps its output form and clock listener.)
-void clean_state() {
-    thinking_format = THINKING_LINES;
-    search_listener = nullptr;
-    search_time_ms = -1;
-    node_limit = LLONG_MAX;
-    std::memset(move_stack, 0, sizeof move_stack);
-    std::memset(ply_start, 0, sizeof ply_start);
-    std::memset(ply_end, 0, sizeof ply_end);
-    std::memset(undo_stack, 0, sizeof undo_stack);
-    std::memset(game_record, 0, sizeof game_record);
-    std::memset(history_score, 0, sizeof history_score);
-    std::memset(pv_moves, 0, sizeof pv_moves);
-    std::memset(pv_length, 0, sizeof pv_length);
-    pv_follow = 0;
-    node_count = 0;
-    search_aborted = 0;
-}
 
 void fail_if(const char *fault) {
     if (!fault) return;
@@ -78,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 // the XBoard loop step by step, as the console's "xboard" would; any other input runs the console
 // loop step by step, and an "xboard" further on runs the XBoard loop inside one console step.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    clean_state();
+    reset_engine();  // each input meets the engine as a fresh program has it
     input_use_memory(reinterpret_cast<const char *>(data), size);
     console_start();
     if (starts_with_xboard(data, size)) {

@@ -31,4 +31,7 @@ extern int material_pawns[2];
 extern int file_pawn_count[2][10];
 extern int rear_pawn_row[2][10];
 
+// The 1024 entries of the key table as first written out, as 2048 words, each entry's low half first.
+extern const uint32_t key_words[2048];
+
 }  // namespace literal

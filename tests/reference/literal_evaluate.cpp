@@ -1,5 +1,9 @@
 // The evaluation as first written: a per-file summary of the pawns is built by a scan of the board,
-// and every pawn, piece and king term reads it. The engine's evaluation must give the same value.
+// and every pawn, piece and king term reads it, White's and Black's written out apart. The engine's
+// evaluation must give the same value. This is the one evaluation kept apart from the engine's: the
+// breakdown that "eval" shows is made of the engine's own terms (eval/breakdown.cpp), so that a person
+// sees the engine itself, and it is this file that checks those terms, with other arithmetic, on every
+// position of the tests' walks and in the soak.
 #include "eval/tables.h"
 #include "eval/weights.h"
 #include "position/position.h"

@@ -1,18 +1,13 @@
-// The key table of the hashing build: 1024 64-bit entries as 2048 32-bit words, each entry's low half
-// first, entry number square * 16 + slot.
-//
-// How the values were made: entry n (n = 0..1023) is the (n + 1)-th output of the splitmix64 generator
-// started from the state 0x6F78656C ("oxel"), that is: state += 0x9E3779B97F4A7C15; z = state;
-// z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9; z = (z ^ (z >> 27)) * 0x94D049BB133111EB; z ^= z >> 31.
-// Three entries are fixed instead: K(0, 7), the castling rights 0, is 0x3FDD4CE2'99A99A73; K(0, 15),
-// Black to move, is 0x7FF12288'554BCE2B; K(15, 7), the castling rights 15, is 0x6E8A25E2'29DF9475.
-// All 1024 values are distinct and none is 0; a test regenerates the table and checks both.
-#include "position/keys.h"
+// The key table as the engine first kept it, written out: 1024 entries of 64 bits as 2048 words of 32
+// bits, each entry's low half first, entry number square * 16 + slot. The engine now makes its table
+// when it is compiled (position/keys.cpp); a test checks that it makes exactly these values, so that
+// every key, and every table slot a search reads, stays what it was.
+#include "tests/reference/literal.h"
 
-namespace {
+namespace literal {
 
 // clang-format off
-constexpr uint32_t key_table[2048] = {
+const uint32_t key_words[2048] = {
     // square 0
     0x9EC1146E, 0x25F5B5A6, 0xCFB67E41, 0x0D8C6A76, 0x6EA2997B, 0xE295B30B, 0xDB87AEB4, 0x23E7D4BC,
     0xD28FD9EE, 0x1C32ED25, 0x32ACB176, 0x2FF27A53, 0x7AB884C1, 0xB3B09093, 0x99A99A73, 0x3FDD4CE2,
@@ -336,13 +331,4 @@ constexpr uint32_t key_table[2048] = {
 };
 // clang-format on
 
-// The entries joined into whole words at compile time, so that a key update reads each term once.
-constexpr KeyEntries join_halves() {
-    KeyEntries t{};
-    for (int n = 0; n < 1024; ++n) t.at[n] = uint64_t(key_table[2 * n]) | uint64_t(key_table[2 * n + 1]) << 32;
-    return t;
-}
-
-}  // namespace
-
-constexpr KeyEntries key_entries = join_halves();
+}  // namespace literal
