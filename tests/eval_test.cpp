@@ -123,7 +123,8 @@ TEST_F(EvalTest, KingSafetyScores) {
         set_position(c.fen);
         const int s = c.king, colour = board_color[s];
         ASSERT_EQ(board_piece[s], KING) << c.fen << " " << c.king;
-        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected) << c.fen << " " << c.king;
+        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected)
+            << c.fen << " " << c.king;
         literal::evaluate_position();
         EXPECT_EQ(board_color[s] == WHITE ? literal::king_score_white(s) : literal::king_score_black(s), c.expected);
     }

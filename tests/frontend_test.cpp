@@ -13,8 +13,8 @@
 #include "frontend/input.h"
 #include "frontend/perft.h"
 #include "frontend/uci.h"
-#include "search/search.h"
 #include "search/limits.h"
+#include "search/search.h"
 #include "search/tt.h"
 #include "test_support.h"
 
