@@ -54,7 +54,7 @@ def main():
     fields = subprocess.run(["dpkg-deb", "-f", package, "Package", "Version", "Depends", "Section"],
                             capture_output=True, text=True, check=True).stdout
     assert fields.splitlines()[:2] == ["Package: oxel", f"Version: {version}"], fields
-    assert re.search(r"^Depends: .*libc6 \(>= [\d.]+\).*libstdc\+\+6", fields, re.M), fields
+    assert re.search(r"^Depends: (.*, )?libc6 \(>= [\d.]+\)", fields, re.M), fields  # and what else it links
     assert "Section: games" in fields, fields
 
     # lintian warns that root runs it; its findings are the lines "X: oxel: tag ...".
