@@ -15,7 +15,11 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gui"))
+from xboard_match import Display  # noqa: E402  (an X server of its own, on a free display)
 
 USER_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"  # Debian's for a user
 SETTINGS = os.path.expanduser("~/.xboardrc")
@@ -29,31 +33,24 @@ def step(text):
 def xboard(*options, ready=r"StartChildProcess", seconds=30):
     """Starts xboard in an X server of its own, waits until the debug log shows `ready`, then ends it
     with SIGTERM, on which xboard saves its settings as it does when the user quits. Returns the log."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=(write_end,))
-    os.close(write_end)
-    display = os.read(read_end, 16).decode().strip()
-    os.close(read_end)
     if os.path.exists(DEBUG):
         os.remove(DEBUG)
-    env = dict(os.environ, DISPLAY=":" + display, PATH=USER_PATH)
-    gui = subprocess.Popen(["xboard", "-debug", "-nameOfDebugFile", DEBUG, *options], env=env,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    log = ""
-    deadline = time.time() + seconds
-    try:
-        while time.time() < deadline and not re.search(ready, log):
-            time.sleep(0.2)
-            if os.path.exists(DEBUG):
-                with open(DEBUG, encoding="latin-1") as f:
-                    log = f.read()
-        time.sleep(1)
-    finally:
-        gui.send_signal(signal.SIGTERM)
-        gui.wait(30)
-        server.terminate()
-        server.wait(30)
+    with tempfile.TemporaryDirectory() as folder, Display("Xvfb", folder) as display:
+        env = dict(os.environ, DISPLAY=f":{display}", PATH=USER_PATH)
+        gui = subprocess.Popen(["xboard", "-debug", "-nameOfDebugFile", DEBUG, *options], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = ""
+        deadline = time.time() + seconds
+        try:
+            while time.time() < deadline and not re.search(ready, log):
+                time.sleep(0.2)
+                if os.path.exists(DEBUG):
+                    with open(DEBUG, encoding="latin-1") as f:
+                        log = f.read()
+            time.sleep(1)
+        finally:
+            gui.send_signal(signal.SIGTERM)
+            gui.wait(30)
     assert re.search(ready, log), f"xboard never showed {ready!r}; its log:\n{log[-3000:]}"
     return log
 
