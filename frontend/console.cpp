@@ -143,6 +143,7 @@ struct Command {
     const char *word;
     bool (*run)();
 };
+// clang-format off
 const Command commands[] = {
     {"on", [] { engine_side = side_to_move; return true; }},
     {"off", [] { engine_side = EMPTY; return true; }},
@@ -165,6 +166,7 @@ const Command commands[] = {
     {"eval", [] { print_eval_breakdown(); return true; }},
     {"level", [] { level_command(); return true; }},
 };
+// clang-format on
 
 }  // namespace
 
