@@ -127,7 +127,8 @@ void level_command() {
         return;
     }
     int level = 0;
-    for (const char *s = text; *s && level >= 0; ++s) level = is_digit(*s) && level <= LEVEL_COUNT ? int(append_digit(level, *s)) : -1;
+    for (const char *s = text; *s && level >= 0; ++s)
+        level = is_digit(*s) && level <= LEVEL_COUNT ? int(append_digit(level, *s)) : -1;
     if (too_long || level < 1 || level > LEVEL_COUNT) {
         std::printf("level takes a number from 1 to %d; it stays %d.\n", LEVEL_COUNT, current_level);
         return;

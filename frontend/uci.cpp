@@ -167,7 +167,8 @@ void identify() {
     std::printf("id author the oxel developers\n");
     for (const Option &o : options) {
         if (o.type == SPIN)
-            std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, default_of(o), o.min, o.max);
+            std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, default_of(o), o.min,
+                        o.max);
         else
             std::printf("option name %s type check default %s\n", o.name, default_of(o) ? "true" : "false");
     }

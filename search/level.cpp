@@ -22,6 +22,7 @@ namespace {
 
 // The levels, weakest first. The Elo figures and their intervals come from `make calibrate` (see
 // the README's table); the last level is the engine itself, whose other fields are not read.
+// clang-format off
 constexpr Level LEVELS[LEVEL_COUNT] = {
     // elo  +-  guard  depth  nodes  noise  margin  temperature
     {930, 0, 400, 1, 1000, 300, 500, 250},
@@ -35,6 +36,7 @@ constexpr Level LEVELS[LEVEL_COUNT] = {
     {2180, 0, 200, 12, 300000, 4, 4, 2},
     {2330, 0, 0, 0, 0, 0, 0, 0},
 };
+// clang-format on
 
 // Variety at full strength: root moves within this many centipawns of the best, by a softmax of this
 // temperature.
@@ -176,8 +178,9 @@ double seeded_unit() {
 
 // The move a level plays, from the scores of the last finished iteration: the guard first sets aside
 // every move that, after the exchanges it allows, keeps a piece's worth less material than the side
-// has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest, those within the margin of the best score are the candidates, and the seed
-// chooses among them by a softmax of their scores, or the best is taken without variety.
+// has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest,
+// those within the margin of the best score are the candidates, and the seed chooses among them by a
+// softmax of their scores, or the best is taken without variety.
 Move choose_root_move(int margin, int temperature, int guard) {
     if (root_count == 0) return pv_moves[0][0];
     bool allowed[MAX_PLY_MOVES];

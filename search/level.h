@@ -16,13 +16,13 @@ constexpr int FULL_STRENGTH = LEVEL_COUNT;
 // stockfish with UCI_LimitStrength.
 struct Level {
     int elo;
-    int elo_margin;      // the calibration's 95% interval, +- this
-    int guard;           // the material a move may lose at once (the guard), unless a piece is attacked
-    int depth;           // iterations at most
-    long long nodes;     // nodes a move at most (the clock may stop it sooner)
-    int noise;           // the evaluation's noise, +- this many centipawns, fixed by seed and position
-    int choice_margin;   // root moves within this of the best are candidates...
-    int temperature;     // ...chosen by a softmax of their scores with this temperature
+    int elo_margin;     // the calibration's 95% interval, +- this
+    int guard;          // the material a move may lose at once (the guard), unless a piece is attacked
+    int depth;          // iterations at most
+    long long nodes;    // nodes a move at most (the clock may stop it sooner)
+    int noise;          // the evaluation's noise, +- this many centipawns, fixed by seed and position
+    int choice_margin;  // root moves within this of the best are candidates...
+    int temperature;    // ...chosen by a softmax of their scores with this temperature
 };
 const Level &level_settings(int level);
 

@@ -59,7 +59,8 @@ TEST_F(LevelTest, TheQueenIsNeverGivenAway) {
             play({move.c_str()});
             const uint64_t queens = piece_set[WHITE][QUEEN];
             ASSERT_NE(queens, 0u);
-            EXPECT_FALSE(square_attacked(lowest_square(queens), BLACK)) << "level " << level << ", seed " << seed << ": " << move;
+            EXPECT_FALSE(square_attacked(lowest_square(queens), BLACK))
+                << "level " << level << ", seed " << seed << ": " << move;
         }
     }
 }
