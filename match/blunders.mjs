@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Counts, in the games of a PGN, the pieces that oxel's levels leave en prise, with stockfish's help.
 //
-//   node match/blunders.mjs FILE.pgn... [--depth N] [--player REGEX]
+//   node match/blunders.mjs FILE.pgn... [--depth N] [--player REGEX] [--jobs N]
 //
 // After each move of a player (by default every "level-N" below level 10), a piece of its (a knight,
 // bishop, rook or queen) is en prise when the other side wins at least MIN_LOSS by an exchange on its
@@ -16,6 +16,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { spawn } from "node:child_process";
+import { fileURLToPath } from "node:url";
 import { Chess } from "chess.js";
 import { readGames, replayGame } from "./replay.mjs";
 
@@ -150,29 +151,20 @@ export async function gameBlunders(replay, colour, analyser) {
   return { moves: after.length, enPrise, twice };
 }
 
-async function main() {
-  const args = process.argv.slice(2);
-  let depth = 10, player = /^level-[1-9]$/;
-  const files = [];
-  for (let i = 0; i < args.length; i++) {
-    if (args[i] === "--depth") depth = Number(args[++i]);
-    else if (args[i] === "--player") player = new RegExp(args[++i]);
-    else files.push(args[i]);
-  }
-  if (!files.length || !(depth >= 1)) {
-    console.error("usage: node match/blunders.mjs FILE.pgn... [--depth N] [--player REGEX]");
-    return 2;
-  }
+// The counts of the players in the games of `files` (the k-th of every n games, for a slice k/n).
+async function countGames(files, depth, player, slice) {
   const analyser = new Analyser(depth);
   await analyser.start();
-  const players = new Map();
+  const players = {};
+  let index = 0;
   for (const file of files) {
     for (const game of readGames(fs.readFileSync(file, "utf8"))) {
+      index++;
+      if ((index - 1) % slice.n !== slice.k) continue;
       const replay = replayGame(game);
       for (const [colour, name] of [["w", game.tags.White], ["b", game.tags.Black]]) {
         if (!player.test(name)) continue;
-        if (!players.has(name)) players.set(name, { games: 0, losses: 0, moves: 0, enPrise: 0, lostTwice: 0, twice: 0, examples: [] });
-        const p = players.get(name);
+        const p = players[name] || (players[name] = { games: 0, losses: 0, moves: 0, enPrise: 0, lostTwice: 0, twice: 0, examples: [] });
         const counts = await gameBlunders(replay, colour, analyser);
         const lost = game.result === (colour === "w" ? "0-1" : "1-0");
         p.games++;
@@ -183,24 +175,66 @@ async function main() {
           p.twice++;
           if (lost) {
             p.lostTwice++;
-            p.examples.push(`${path.basename(file)} round ${game.tags.Round} (${game.tags.White}-${game.tags.Black}), ply ${counts.twice.ply}, ${counts.twice.square}`);
+            p.examples.push(`${path.basename(file)}, game ${index} (${game.tags.White}-${game.tags.Black}), ply ${counts.twice.ply}, ${counts.twice.square}`);
           }
         }
       }
     }
   }
   analyser.close();
-  const names = [...players.keys()].sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
+  return players;
+}
+
+function report(players) {
+  const names = Object.keys(players).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
   console.log("player      games  lost  moves  en prise after a move  left en prise twice (lost games)");
   let games = 0, lostTwice = 0;
   for (const name of names) {
-    const p = players.get(name);
+    const p = players[name];
     games += p.games;
     lostTwice += p.lostTwice;
     console.log(`${name.padEnd(10)} ${String(p.games).padStart(6)} ${String(p.losses).padStart(5)} ${String(p.moves).padStart(6)}  ${String(p.enPrise).padStart(21)}  ${String(p.twice).padStart(6)} (${p.lostTwice})`);
   }
   console.log(`in all: ${lostTwice} of ${games} games lost with a piece left en prise for more than one move`);
-  for (const name of names) for (const e of players.get(name).examples) console.log(`  ${name}: ${e}`);
+  for (const name of names) for (const e of players[name].examples) console.log(`  ${name}: ${e}`);
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  let depth = 10, player = "^level-[1-9]$", jobs = 1, slice = null;
+  const files = [];
+  for (let i = 0; i < args.length; i++) {
+    if (args[i] === "--depth") depth = Number(args[++i]);
+    else if (args[i] === "--player") player = args[++i];
+    else if (args[i] === "--jobs") jobs = Number(args[++i]);
+    else if (args[i] === "--slice") slice = args[++i];  // k/n, for the processes of --jobs
+    else files.push(args[i]);
+  }
+  if (!files.length || !(depth >= 1) || !(Number.isInteger(jobs) && jobs >= 1)) {
+    console.error("usage: node match/blunders.mjs FILE.pgn... [--depth N] [--player REGEX] [--jobs N]");
+    return 2;
+  }
+  if (slice) {
+    const [k, n] = slice.split("/").map(Number);
+    process.stdout.write(JSON.stringify(await countGames(files, depth, new RegExp(player), { k, n })));
+    return 0;
+  }
+  // --jobs N: N processes, each with every N-th game, their counts added up.
+  const parts = await Promise.all([...Array(jobs).keys()].map((k) => new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [fileURLToPath(import.meta.url), ...files, "--depth", String(depth), "--player", player, "--slice", `${k}/${jobs}`], { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    child.stdout.on("data", (data) => (out += data));
+    child.on("close", (status) => (status === 0 ? resolve(JSON.parse(out)) : reject(new Error(`a counting process failed (${status})`))));
+  })));
+  const players = {};
+  for (const part of parts) {
+    for (const [name, p] of Object.entries(part)) {
+      const total = players[name] || (players[name] = { games: 0, losses: 0, moves: 0, enPrise: 0, lostTwice: 0, twice: 0, examples: [] });
+      for (const key of ["games", "losses", "moves", "enPrise", "lostTwice", "twice"]) total[key] += p[key];
+      total.examples.push(...p.examples);
+    }
+  }
+  report(players);
   return 0;
 }
 
