@@ -45,6 +45,10 @@ bool quit_received;      // "quit" came during it: the search stops and the loop
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
+// The search plays to win: a repeated position is a draw, and a mate stored in the table keeps its
+// distance (repetitions_and_mate_distance). Off, the search is the console's and XBoard's.
+const char *const PLAY_TO_WIN_OPTION = "Repetitions And Mate Distance";
+
 // A white-space-delimited word of a line, in place.
 struct Token {
     const char *text;
@@ -65,14 +69,27 @@ bool token_is(const Token &token, const char *word) {
     return int(std::strlen(word)) == token.length && !std::strncmp(token.text, word, size_t(token.length));
 }
 
-// Whether a token equals a word, letter case aside: option names are not case-sensitive.
-bool token_is_any_case(const Token &token, const char *word) {
-    if (int(std::strlen(word)) != token.length) return false;
-    for (int i = 0; i < token.length; ++i) {
-        const char a = token.text[i], b = word[i];
-        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
+// Whether two words are the same, letter case aside: option names and values are not case-sensitive.
+bool same_word_any_case(const Token &a, const Token &b) {
+    if (a.length != b.length) return false;
+    for (int i = 0; i < a.length; ++i) {
+        const char x = a.text[i], y = b.text[i];
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
     }
     return true;
+}
+
+bool token_is_any_case(const Token &token, const char *word) {
+    return same_word_any_case(token, Token{word, int(std::strlen(word))});
+}
+
+// Whether the words of `s` before `end` are the words of `name`, letter case aside, however many blanks
+// stand between them.
+bool words_are(const char *s, const char *end, const char *name) {
+    Token word, token;
+    while (next_token(name, word))
+        if (!next_token(s, token) || token.text >= end || !same_word_any_case(token, word)) return false;
+    return !next_token(s, token) || token.text >= end;
 }
 
 // Reads the number that follows a keyword, a word of digits with an optional sign; without one,
@@ -92,6 +109,7 @@ void identify() {
     std::printf("id author the oxel developers\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
                 MOVE_OVERHEAD_MAX);
+    std::printf("option name %s type check default true\n", PLAY_TO_WIN_OPTION);
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -101,7 +119,33 @@ void answer_isready() {
     std::fflush(stdout);
 }
 
-// "setoption name Move Overhead value N". Anything else is answered with what is wrong, and changes
+// "setoption name Move Overhead value N": what each move costs the clock besides its search.
+void set_move_overhead(const char *value) {
+    const char *s = value;
+    Token token;
+    long long v;
+    if (!read_number(s, &v) || next_token(s, token) || v < 0 || v > MOVE_OVERHEAD_MAX) {
+        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
+                    MOVE_OVERHEAD_MAX, move_overhead_ms);
+        return;
+    }
+    move_overhead_ms = int(v);
+}
+
+// "setoption name Repetitions And Mate Distance value true|false".
+void set_play_to_win(const char *value) {
+    const char *s = value;
+    Token word, extra;
+    const bool one_word = next_token(s, word) && !next_token(s, extra);
+    if (one_word && (token_is_any_case(word, "true") || token_is_any_case(word, "false"))) {
+        repetitions_and_mate_distance = token_is_any_case(word, "true");
+        return;
+    }
+    std::printf("info string %s takes true or false; it stays %s\n", PLAY_TO_WIN_OPTION,
+                repetitions_and_mate_distance ? "true" : "false");
+}
+
+// "setoption name NAME [value VALUE]". Anything wrong is answered with what it is, and changes
 // nothing.
 void setoption_command(const char *args) {
     const char *s = args;
@@ -111,23 +155,17 @@ void setoption_command(const char *args) {
         std::fflush(stdout);
         return;
     }
-    // The name is every word up to "value".
+    // The name is every word up to "value"; the value, every word after it.
     const char *name_start = s, *name_end = s;
-    int words = 0;
-    bool overhead = true;
-    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words)
-        overhead = overhead && token_is_any_case(token, words == 0 ? "move" : words == 1 ? "overhead" : "");
+    for (const char *p = s; next_token(p, token) && !token_is(token, "value");) name_end = s = p;
     while (name_start < name_end && is_blank(*name_start)) ++name_start;
-    long long value;
-    if (!overhead || words != 2) {
+    const bool has_value = next_token(s, token);  // the word "value"
+    if (words_are(name_start, name_end, "Move Overhead"))
+        set_move_overhead(has_value ? s : "");
+    else if (words_are(name_start, name_end, PLAY_TO_WIN_OPTION))
+        set_play_to_win(has_value ? s : "");
+    else
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
-    } else if (!next_token(s, token) || !read_number(s, &value) || next_token(s, token) || value < 0 ||
-               value > MOVE_OVERHEAD_MAX) {
-        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
-                    MOVE_OVERHEAD_MAX, move_overhead_ms);
-    } else {
-        move_overhead_ms = int(value);
-    }
     std::fflush(stdout);
 }
 
@@ -382,6 +420,7 @@ void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+    repetitions_and_mate_distance = true;
     search_infinite = search_open_ended = stop_received = quit_received = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;

@@ -56,6 +56,7 @@ void print_thinking_line(int depth, int score) {
 }  // namespace
 
 int thinking_format = THINKING_LINES;
+bool repetitions_and_mate_distance = false;
 
 void iterate_search(int quiet) {
     tt_age();  // the entries of earlier searches become replaceable

@@ -13,6 +13,12 @@ constexpr int THINKING_LINES = 0;
 constexpr int UCI_INFO_LINES = 1;
 extern int thinking_format;
 
+// Whether the search plays to win: it scores a position that occurred before as a draw, and keeps
+// mate scores in the table counted from the node that stores them, so that a stored mate stays true
+// wherever it is found again. The UCI loop turns it on (its option "Repetitions And Mate Distance");
+// the console, XBoard and the bench search without it, as they always have.
+extern bool repetitions_and_mate_distance;
+
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 int alpha_beta(int alpha, int beta, int depth);
 
