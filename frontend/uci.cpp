@@ -131,14 +131,14 @@ void setoption_command(const char *args) {
     std::fflush(stdout);
 }
 
-// The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its
-// lower-case letter and any other move must not.
+// The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its letter
+// (the protocol's is lower case; upper case is taken too) and any other move must not.
 int match_uci_move(const Token &token) {
     if (token.length != 4 && token.length != 5) return -1;
     char text[6] = {};
     std::memcpy(text, token.text, size_t(token.length));
-    if (token.length == 5 && (text[4] == '\0' || !std::strchr("nbrq", text[4]))) return -1;
-    const int index = match_move_text(text, 'n', 'b', 'r');
+    if (token.length == 5 && promotion_piece_of(text[4]) == EMPTY) return -1;
+    const int index = match_move_text(text);
     if (index < 0) return -1;
     const bool promotion = move_stack[index].move.flags & MOVE_PROMOTION;
     return promotion == (token.length == 5) ? index : -1;
