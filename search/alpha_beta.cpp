@@ -61,14 +61,10 @@ int alpha_beta(int alpha, int beta, int depth) {
         update_pv(move);
     }
 
-    // 7. Mate, stalemate and the fifty-move rule.
+    // 7. Mate, stalemate and the fifty-move rule. A mate on the move that completes the fifty moves
+    //    stands, as the rules have it: the rule draws only a side that still has a move.
     const int result = legal_moves ? alpha : in_check ? search_ply - MATE_SCORE : 0;
-#if OXEL_TT
-    const bool fifty_move_draw = halfmove_clock >= FIFTY_MOVE_PLIES;  // replaces mate and stalemate too
-#else
-    const bool fifty_move_draw = legal_moves && halfmove_clock >= FIFTY_MOVE_PLIES;
-#endif
-    if (fifty_move_draw) return 0;
+    if (legal_moves && halfmove_clock >= FIFTY_MOVE_PLIES) return 0;
     store_result(result, incoming_alpha, beta, best_move, depth);
     return result;
 }

@@ -312,6 +312,8 @@ TEST_F(EvalCommandTest, PrintsTheBreakdownOfThePositionOnTheBoard) {
         {console_loop, std::string("setboard ") + fen + "\neval\n", "evaluation -114 (White to move)\n", ""},
         {uci_loop, std::string("position fen ") + fen + "\neval\n", "evaluation -114 (White to move)\n", ""},
         {uci_loop, "position startpos moves e2e4\ngo depth 3\neval\n", "evaluation -48 (Black to move)\n", "bestmove "},
+        {console_loop, "setboard 7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 w - - 0 1\neval\n",
+         "evaluation 9900 (White to move; held from 10017)\n", ""},
     };
     for (const auto &c : cases) {
         const std::string out = run_on(c.loop, c.input);
