@@ -9,7 +9,9 @@
 // mate: nine queens add up to more than MATE_SCORE. Positions a game reaches never come near it.
 constexpr int EVAL_BOUND = 9900;
 static_assert(EVAL_BOUND < MATE_SCORE - MAX_PLY, "a held value is no mate score");
-inline int held_evaluation(int value) { return value > EVAL_BOUND ? EVAL_BOUND : value < -EVAL_BOUND ? -EVAL_BOUND : value; }
+inline int held_evaluation(int value) {
+    return value > EVAL_BOUND ? EVAL_BOUND : value < -EVAL_BOUND ? -EVAL_BOUND : value;
+}
 
 // Pawn structure.
 constexpr int DOUBLED_PAWN = -10;  // for each own pawn behind it on its file

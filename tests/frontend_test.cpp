@@ -199,6 +199,24 @@ TEST_F(UciInputTest, QuitDuringASearchEndsTheLoopAndALaterRunStartsAfresh) {
     EXPECT_LT(out.find("readyok"), out.find("bestmove ")) << out;
 }
 
+// "quit" behind commands that wait for a search runs in its turn, after them: sent at once, this script
+// gets both moves, however short the first search (one too short to listen takes in the lines behind it
+// when it ends). Nothing behind the "quit" runs.
+TEST_F(UciInputTest, QuitBehindKeptCommandsRunsInItsTurn) {
+    for (const char *first : {"go depth 5", "go depth 1", "go nodes 1"}) {
+        const std::string script = std::string("position startpos\n") + first +
+                                   "\nposition startpos moves e2e4\ngo depth 5\nquit\nisready\n";
+        const std::string out = run_on(uci_loop, script);
+        const size_t one = out.find("bestmove "), two = out.find("bestmove ", one + 1);
+        ASSERT_NE(two, std::string::npos) << first << ": " << out;
+        EXPECT_TRUE(out[two + 10] == '7' || out[two + 10] == '8') << out.substr(two);  // Black's move
+        EXPECT_EQ(out.find("readyok"), std::string::npos) << first;
+    }
+    // A "quit" with nothing kept before it ends the search at once, without a move.
+    const std::string out = run_on(uci_loop, "position startpos\ngo depth 20\nquit\nisready\n");
+    EXPECT_EQ(out.find("bestmove"), std::string::npos) << out;
+}
+
 // The "Nodes:" figure of a perft report, and the sum and number of its per-move lines.
 struct PerftReport {
     unsigned long long total = 0, sum = 0;
