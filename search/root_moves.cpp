@@ -5,7 +5,6 @@
 namespace {
 
 Move root_moves[MAX_PLY_MOVES];
-int root_move_count;  // 0: the root is not limited
 
 bool in_set(Move m) {
     for (int i = 0; i < root_move_count; ++i)
@@ -15,15 +14,14 @@ bool in_set(Move m) {
 
 }  // namespace
 
+int root_move_count;
+
 void limit_root_moves(const Move *moves, int count) {
     root_move_count = count < MAX_PLY_MOVES ? count : MAX_PLY_MOVES;
     for (int i = 0; i < root_move_count; ++i) root_moves[i] = moves[i];
 }
 
-bool root_moves_limited() { return root_move_count > 0; }
-
-void keep_root_moves() {
-    if (root_move_count == 0) return;
+void keep_only_root_moves() {
     int kept = ply_start[search_ply];
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i)
         if (in_set(move_stack[i].move)) move_stack[kept++] = move_stack[i];

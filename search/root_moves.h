@@ -6,8 +6,13 @@
 
 // Limits the root to these moves of the root position's list; a count of 0 lifts the limit.
 void limit_root_moves(const Move *moves, int count);
-bool root_moves_limited();
+
+extern int root_move_count;  // how many moves the set holds; 0 when the root is not limited
+inline bool root_moves_limited() { return root_move_count > 0; }
 
 // Takes out of the list of the current ply, which must be the root's and just generated, every move
 // that is not in the set. Does nothing when the root is not limited.
-void keep_root_moves();
+void keep_only_root_moves();
+inline void keep_root_moves() {
+    if (root_moves_limited()) keep_only_root_moves();
+}
