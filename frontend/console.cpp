@@ -126,6 +126,7 @@ struct Command {
     const char *word;
     bool (*run)();
 };
+// clang-format off
 const Command commands[] = {
     {"on", [] { engine_side = side_to_move; return true; }},
     {"off", [] { engine_side = EMPTY; return true; }},
@@ -147,6 +148,7 @@ const Command commands[] = {
     {"setboard", [] { setboard_command(); return true; }},
     {"eval", [] { print_eval_breakdown(); return true; }},
 };
+// clang-format on
 
 }  // namespace
 

@@ -99,7 +99,7 @@ bool read_number(const char *&s, long long *value) {
 }
 
 void identify() {
-    std::printf("id name %s\n", engine_name);
+    std::printf("id name %s %s\n", engine_name, OXEL_VERSION);
     std::printf("id author the oxel developers\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
                 MOVE_OVERHEAD_MAX);
@@ -350,7 +350,7 @@ struct GoLimits {
 GoLimits go_limits;  // those of the running "go", which "ponderhit" puts in force
 
 // The words of "go"; "searchmoves" takes the words up to the next of them as its moves.
-const char *const go_words[] = {"searchmoves", "ponder", "wtime", "btime", "winc", "binc",
+const char *const go_words[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
                                 "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
 bool is_go_word(const Token &token) {
     for (const char *word : go_words)
@@ -429,8 +429,8 @@ void apply_go_limits(const GoLimits &limits) {
     node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
     mate_limit = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
-    search_open_ended = limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN &&
-                                            limits.nodes == NOT_GIVEN && !no_time);
+    search_open_ended = limits.infinite ||
+                        (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN && !no_time);
     search_infinite = limits.infinite;
     search_mate_only = mate_limit > 0 && search_open_ended && !limits.infinite;
 }

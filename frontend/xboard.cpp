@@ -116,6 +116,7 @@ struct Command {
     const char *word;
     bool (*run)(const char *line);
 };
+// clang-format off
 const Command commands[] = {
     {"xboard", [](const char *) { return true; }},
     {"new",
@@ -159,6 +160,7 @@ const Command commands[] = {
     {"undo", [](const char *) { take_back_moves(1); return true; }},
     {"remove", [](const char *) { take_back_moves(2); return true; }},
 };
+// clang-format on
 
 }  // namespace
 
@@ -183,7 +185,7 @@ bool xboard_step() {
         return true;
     }
     const char *line = text;
-    while (is_space(*line)) ++line;  // blanks before the command or move
+    while (is_space(*line)) ++line;            // blanks before the command or move
     if (!first_word(line, word)) return true;  // an empty line, or blanks only
     for (const Command &c : commands)
         if (!std::strcmp(word, c.word)) return c.run(line);

@@ -29,7 +29,7 @@ void start_node_count() {
 
 void restart_limits_now() {
     const long long allowance = search_allowance_ms < MAX_ALLOWANCE_MS ? search_allowance_ms : MAX_ALLOWANCE_MS;
-    long long stop = search_elapsed_ms(clock_ms()) + allowance;  // from the start
+    long long stop = search_elapsed_ms(clock_ms()) + allowance;    // from the start
     if (stop > 2 * MAX_ALLOWANCE_MS) stop = 2 * MAX_ALLOWANCE_MS;  // within the wrap of the readings
     search_stop_ms = int32_t(uint32_t(search_start_ms) + uint32_t(stop));
     if (node_limit < LLONG_MAX) node_limit = node_limit < LLONG_MAX - node_count ? node_limit + node_count : LLONG_MAX;

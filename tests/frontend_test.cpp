@@ -15,8 +15,8 @@
 #include "frontend/perft.h"
 #include "frontend/uci.h"
 #include "frontend/xboard.h"
-#include "search/search.h"
 #include "search/limits.h"
+#include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "test_support.h"
@@ -106,13 +106,13 @@ TEST_F(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
 TEST_F(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
     const char *const before = "position startpos moves e2e4 e7e5 g1f3";
     const char *const refused[] = {
-        "position startpos moves e2e4 e7e5 e1g1",          // the king cannot castle yet
-        "position startpos moves e2e4 e7e5 g1f3 b8c6 xyz",  // not a move
-        "position startpos moves e7e5",                      // the side not to move
+        "position startpos moves e2e4 e7e5 e1g1",                    // the king cannot castle yet
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 xyz",           // not a move
+        "position startpos moves e7e5",                              // the side not to move
         "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8",   // a promotion needs its letter
         "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8x",  // and one that names a piece
         "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8k",
-        "position startpos moves e2e4n",                    // and a move that is none takes none
+        "position startpos moves e2e4n",  // and a move that is none takes none
         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
         "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e3",
         "position fen",
@@ -204,8 +204,8 @@ TEST_F(UciInputTest, QuitDuringASearchEndsTheLoopAndALaterRunStartsAfresh) {
 // when it ends). Nothing behind the "quit" runs.
 TEST_F(UciInputTest, QuitBehindKeptCommandsRunsInItsTurn) {
     for (const char *first : {"go depth 5", "go depth 1", "go nodes 1"}) {
-        const std::string script = std::string("position startpos\n") + first +
-                                   "\nposition startpos moves e2e4\ngo depth 5\nquit\nisready\n";
+        const std::string script =
+            std::string("position startpos\n") + first + "\nposition startpos moves e2e4\ngo depth 5\nquit\nisready\n";
         const std::string out = run_on(uci_loop, script);
         const size_t one = out.find("bestmove "), two = out.find("bestmove ", one + 1);
         ASSERT_NE(two, std::string::npos) << first << ": " << out;
@@ -343,7 +343,8 @@ TEST_F(EvalCommandTest, PrintsTheBreakdownOfThePositionOnTheBoard) {
         // One line a term, between the heading and the total.
         const std::string table = out.substr(start, end - start);
         for (int k = 0; k < EVAL_TERM_COUNT; ++k)
-            EXPECT_NE(table.find(std::string("\n") + eval_term_names[k] + " "), std::string::npos) << eval_term_names[k];
+            EXPECT_NE(table.find(std::string("\n") + eval_term_names[k] + " "), std::string::npos)
+                << eval_term_names[k];
         EXPECT_NE(table.find("\ntotal "), std::string::npos);
         EXPECT_NE(table.find("\nking safety scale "), std::string::npos);
     }
@@ -388,7 +389,8 @@ TEST_F(TypedMoveTest, PromotionLettersInEitherCaseAndABadOneRefused) {
             // XBoard, in force mode: the board after the move.
             out = run_xboard_on("force\n" + move + "\nquit\n", p.fen);
             const std::string after = board_shown();
-            EXPECT_EQ(shown_on(after, p.to), piece ? piece : shown_on(before, p.to)) << "xboard " << p.fen << " " << move;
+            EXPECT_EQ(shown_on(after, p.to), piece ? piece : shown_on(before, p.to))
+                << "xboard " << p.fen << " " << move;
             EXPECT_EQ(shown_on(after, p.from), piece ? '.' : pawn) << "xboard " << p.fen << " " << move;
             EXPECT_EQ(game_length, piece ? 1 : 0) << "xboard " << move;
             // The plain build names a refused move; the hashing build ignores it.
@@ -436,7 +438,8 @@ TEST_F(LongLineTest, ALineLongerThanTheBufferIsRefusedWhole) {
             // The console: one word.
             out = run_on(console_loop, line + "\nd2d4\nbye\n");
             const std::string answer = "oxel> Illegal move.\noxel> oxel> Share and enjoy!\n";
-            EXPECT_EQ(out.substr(out.size() < answer.size() ? 0 : out.size() - answer.size()), answer) << length << tail;
+            EXPECT_EQ(out.substr(out.size() < answer.size() ? 0 : out.size() - answer.size()), answer)
+                << length << tail;
             EXPECT_EQ(game_length, 1) << length << " " << tail;
             EXPECT_EQ(board_piece[D4], PAWN) << length << " " << tail;
         }
