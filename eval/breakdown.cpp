@@ -9,10 +9,10 @@
 #include "position/position.h"
 
 const char *const eval_term_names[EVAL_TERM_COUNT] = {
-    "material pieces", "material pawns",    "pawn table",        "doubled pawns",
-    "isolated pawns",  "backward pawns",    "passed pawns",      "knight table",
-    "bishop table",    "rook files",        "rook seventh row",  "king safety table",
-    "king safety shield", "king safety storm", "king safety open files", "king endgame table",
+    "material pieces",    "material pawns",    "pawn table",         "doubled pawns",     "isolated pawns",
+    "backward pawns",     "passed pawns",      "knight table",       "bishop table",      "rook files",
+    "rook seventh row",   "king safety table", "king safety shield", "king safety storm", "king safety open files",
+    "king endgame table",
 };
 
 namespace {
@@ -70,5 +70,6 @@ void evaluate_breakdown(EvalBreakdown &b) {
         for (int k = 0; k < EVAL_TERM_COUNT; ++k) b.total[c] += b.term[c][k];
     }
     const int difference = b.total[WHITE] - b.total[BLACK];
-    b.value = side_to_move == WHITE ? difference : -difference;
+    b.difference = side_to_move == WHITE ? difference : -difference;
+    b.value = held_evaluation(b.difference);
 }

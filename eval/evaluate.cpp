@@ -9,8 +9,8 @@
 
 int material_in_pieces(int c) {
     const int *count = piece_count[c];
-    return piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
-           piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
+    return piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] + piece_value[ROOK] * count[ROOK] +
+           piece_value[QUEEN] * count[QUEEN];
 }
 
 int rook_file_score(int c, uint64_t rooks, const PawnInfo &pawns) {
@@ -49,5 +49,5 @@ int evaluate_position() {
     const PawnInfo &pawns = pawn_info();
     const int white = colour_total(WHITE, pawns, material_in_pieces(BLACK));
     const int black = colour_total(BLACK, pawns, material_in_pieces(WHITE));
-    return side_to_move == WHITE ? white - black : black - white;
+    return held_evaluation(side_to_move == WHITE ? white - black : black - white);
 }

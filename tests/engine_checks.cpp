@@ -5,6 +5,7 @@
 
 #include "eval/breakdown.h"
 #include "eval/evaluate.h"
+#include "eval/weights.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
 #include "position/board.h"
@@ -119,8 +120,7 @@ const char *piece_set_fault() {
 bool Snapshot::operator==(const Snapshot &o) const {
     return !std::memcmp(color, o.color, sizeof color) && !std::memcmp(piece, o.piece, sizeof piece) &&
            side_to_move == o.side_to_move && side_waiting == o.side_waiting && castle_rights == o.castle_rights &&
-           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply &&
-           key == o.key;
+           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply && key == o.key;
 }
 
 Snapshot snapshot() {
@@ -255,8 +255,10 @@ const char *breakdown_fault() {
         if (sum != b.total[c]) return "evaluation breakdown: the terms do not add up to the total";
     }
     const int difference = b.total[WHITE] - b.total[BLACK];
-    if (b.value != (side_to_move == WHITE ? difference : -difference))
+    if (b.difference != (side_to_move == WHITE ? difference : -difference))
         return "evaluation breakdown: the value is not the difference of the totals";
+    if (b.value != (b.difference > EVAL_BOUND ? EVAL_BOUND : b.difference < -EVAL_BOUND ? -EVAL_BOUND : b.difference))
+        return "evaluation breakdown: the value is not held within the bound";
     if (b.value != evaluate_position()) return "evaluation breakdown differs from evaluate_position";
     return nullptr;
 }

@@ -6,9 +6,10 @@
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
+#include "eval/weights.h"
 #include "position/bitboards.h"
-#include "tests/reference/literal.h"
 #include "test_support.h"
+#include "tests/reference/literal.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ TEST_F(EvalTest, WholePositionValues) {
         // Black's two rooks and knight (1300) keep White's king on king safety; White's queen and
         // bishop (exactly 1200) put Black's on the endgame table.
         {"rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1", -114},
+        // Nine queens add up to 10017, past the mate score: the value is held at EVAL_BOUND.
+        {"7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 w - - 0 1", 9900},
+        {"7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 b - - 0 1", -9900},
     };
     for (const auto &c : cases) {
         set_position(c.fen);
@@ -123,7 +127,8 @@ TEST_F(EvalTest, KingSafetyScores) {
         set_position(c.fen);
         const int s = c.king, colour = board_color[s];
         ASSERT_EQ(board_piece[s], KING) << c.fen << " " << c.king;
-        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected) << c.fen << " " << c.king;
+        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected)
+            << c.fen << " " << c.king;
         literal::evaluate_position();
         EXPECT_EQ(board_color[s] == WHITE ? literal::king_score_white(s) : literal::king_score_black(s), c.expected);
     }
@@ -136,12 +141,9 @@ TEST_F(EvalTest, StormAndShieldOfABlackKingOnC8) {
         const char *fen;
         int storm, shield;
     } cases[] = {
-        {"2k5/ppp5/8/8/8/1P6/8/RNBQKBNR w - - 0 1", 0, 0},
-        {"2k5/ppp5/8/8/1P6/8/8/RNBQKBNR w - - 0 1", -1, 0},
-        {"2k5/ppp5/8/1P6/8/8/8/RNBQKBNR w - - 0 1", -2, 0},
-        {"2k5/ppp5/8/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, 0},
-        {"2k5/p1p5/1p6/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -2},
-        {"2k5/p1p5/8/1p6/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -4},
+        {"2k5/ppp5/8/8/8/1P6/8/RNBQKBNR w - - 0 1", 0, 0},     {"2k5/ppp5/8/8/1P6/8/8/RNBQKBNR w - - 0 1", -1, 0},
+        {"2k5/ppp5/8/1P6/8/8/8/RNBQKBNR w - - 0 1", -2, 0},    {"2k5/ppp5/8/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, 0},
+        {"2k5/p1p5/1p6/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -2}, {"2k5/p1p5/8/1p6/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -4},
     };
     const int b_file = 2;
     for (const auto &c : cases) {
@@ -166,10 +168,10 @@ struct TermCase {
 TEST_F(EvalBreakdownTest, NamesEachTermForEachColour) {
     const char *start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     const char *switch_at_1200 = "rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1";
-    const char *chain = "4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1";        // c4, d3, e4
-    const char *a_file_pair = "4k3/8/8/8/8/P7/P7/4K3 w - - 0 1";      // a2, a3
-    const char *black_pair = "4k3/p7/p7/8/8/8/8/4K3 b - - 0 1";       // a7, a6: the mirror image
-    const char *g1_h4 = "rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1";       // v = 8 - 5 - 8 + 0 - 2 = -7
+    const char *chain = "4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1";         // c4, d3, e4
+    const char *a_file_pair = "4k3/8/8/8/8/P7/P7/4K3 w - - 0 1";       // a2, a3
+    const char *black_pair = "4k3/p7/p7/8/8/8/8/4K3 b - - 0 1";        // a7, a6: the mirror image
+    const char *g1_h4 = "rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1";        // v = 8 - 5 - 8 + 0 - 2 = -7
     const char *c8_b5 = "2k5/p1p5/8/1p6/1P6/8/P7/RNBQKBNR w - - 0 1";  // Black's b-pawn on b5, White's on b4
     const TermCase cases[] = {
         {start, WHITE, TERM_MATERIAL_PIECES, 3100},
@@ -207,7 +209,7 @@ TEST_F(EvalBreakdownTest, NamesEachTermForEachColour) {
         {"rnbqkbnr/5p2/8/8/8/8/5P2/4K3 w - - 0 1", WHITE, TERM_KING_SAFETY_OPEN_FILES, -20},
         {c8_b5, BLACK, TERM_KING_SAFETY_SHIELD, -20},  // b5 is two rows from b7: -4 times 5
         {c8_b5, BLACK, TERM_KING_SAFETY_STORM, -5},    // White's b4: -1 times 5
-        {c8_b5, BLACK, TERM_KING_SAFETY_TABLE, 40},   // c8 reads c1 of the table: 8
+        {c8_b5, BLACK, TERM_KING_SAFETY_TABLE, 40},    // c8 reads c1 of the table: 8
     };
     for (const TermCase &c : cases) {
         set_position(c.fen);
@@ -227,6 +229,14 @@ TEST_F(EvalBreakdownTest, KingSafetyScaleIsTheOpponentsPiecesInUnitsOf600) {
     EXPECT_EQ(b.total[WHITE], 900 + 300 + 300 - 20 + 16);
     EXPECT_EQ(b.total[BLACK], 500 + 500 + 300 + 300 + 15 + 15 - 30 + 10);
     EXPECT_EQ(b.value, -114);
+    EXPECT_EQ(b.difference, -114);
+    // Past the bound the terms and the difference stay as they are; the value is held.
+    set_position("7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 b - - 0 1");
+    evaluate_breakdown(b);
+    EXPECT_EQ(b.total[WHITE] - b.total[BLACK], 10017);
+    EXPECT_EQ(b.term[WHITE][TERM_MATERIAL_PIECES], 9 * 900 + 300 + 300 + 300 + 300 + 500 + 500);
+    EXPECT_EQ(b.difference, -10017);
+    EXPECT_EQ(b.value, -EVAL_BOUND);
 }
 
 // Every White term has an exact Black mirror image: a mistyped table entry or a one-sided term shows

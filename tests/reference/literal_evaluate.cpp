@@ -94,9 +94,7 @@ int storm_score_black(int i) {
     return storm_by_advance[6 - rear_pawn_row[WHITE][i]];  // White's on row 6
 }
 
-int king_score_white(int s) {
-    return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK);
-}
+int king_score_white(int s) { return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK); }
 
 int king_score_black(int s) {
     return king_score(s & 7, pst_king[mirror[s]], shield_score_black, storm_score_black, WHITE);
@@ -160,7 +158,8 @@ int evaluate_position() {
         default: break;  // a queen adds its material only
         }
     }
-    return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    const int value = side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    return value > EVAL_BOUND ? EVAL_BOUND : value < -EVAL_BOUND ? -EVAL_BOUND : value;  // short of the mate scores
 }
 
 }  // namespace literal
