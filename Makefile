@@ -162,7 +162,10 @@ OPENBENCH_OBJECTS = $(OPENBENCH_SOURCES:%.cpp=$(OPENBENCH_BUILD)/%.o)
 OPENBENCH_CLANG = $(findstring clang,$(shell $(OPENBENCH_CXX) --version))
 OPENBENCH_LTO = $(if $(OPENBENCH_CLANG),-flto,-flto=auto)
 OPENBENCH_CONSTEXPR = $(if $(OPENBENCH_CLANG),-fconstexpr-steps=1000000000,-fconstexpr-ops-limit=1000000000)
-OPENBENCH_FLAGS = -std=c++17 -O3 -DNDEBUG -DOXEL_TT=1 -fno-exceptions -Wall -Wextra -Wshadow -I. $(OPENBENCH_LTO)
+# The version is the project's, as CMakeLists.txt names it.
+OPENBENCH_VERSION = $(shell sed -n 's/^project.oxel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+OPENBENCH_FLAGS = -std=c++17 -O3 -DNDEBUG -DOXEL_TT=1 '-DOXEL_VERSION="$(OPENBENCH_VERSION)"' -fno-exceptions \
+	-Wall -Wextra -Wshadow -I. $(OPENBENCH_LTO)
 
 openbench: $(OPENBENCH_OBJECTS)
 	@test -n "$(EXE)" || { echo "make openbench needs a name for the program: make EXE=NAME"; exit 1; }

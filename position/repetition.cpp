@@ -25,7 +25,8 @@ bool position_occurred_before() {
         const UndoRecord &r = record_back(back);
         // Castling rights are only ever lost: once they differ, every earlier position has others.
         if (r.prior_castle_rights != castle_rights) return false;
-        difference ^= piece_key(r.move.from_square, mover, r.moved_piece) ^ piece_key(r.move.to_square, mover, r.moved_piece);
+        difference ^=
+            piece_key(r.move.from_square, mover, r.moved_piece) ^ piece_key(r.move.to_square, mover, r.moved_piece);
         if (back % 2 == 0 && back >= REPETITION_PLIES && difference == 0) return true;
     }
     return false;

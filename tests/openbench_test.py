@@ -52,7 +52,8 @@ def main():
         print(f"{NAME} bench: {last}")
 
         play = subprocess.run([program], input="uci\nisready\nquit\n", capture_output=True, text=True, timeout=30)
-        assert "id name oxel_tt\n" in play.stdout and "readyok\n" in play.stdout, f"{NAME} over UCI: {play.stdout!r}"
+        assert re.search(r"^id name oxel_tt\b", play.stdout, re.M) and "readyok\n" in play.stdout, \
+            f"{NAME} over UCI: {play.stdout!r}"
 
     for program in programs:
         alone = subprocess.run([program], input="bye\n", capture_output=True, text=True, timeout=30)
