@@ -1,7 +1,8 @@
 // The UCI protocol loop. One thread: while the engine searches, the clock check (every NODES_PER_CHECK nodes)
 // calls listen_during_search, which takes in what has arrived of the input without ever waiting: it
-// answers "isready", stops on "stop", ends the search and the loop on "quit" (the program ends when the
-// loop returns), and keeps the commands that must wait for the search, to be run in order after it.
+// answers "isready", stops on "stop", puts the limits of a pondering search in force on "ponderhit",
+// ends the search and the loop on "quit" (the program ends when the loop returns), and keeps the
+// commands that must wait for the search, to be run in order after it, with every line behind them.
 #include "frontend/uci.h"
 
 #include <climits>
@@ -20,6 +21,7 @@
 #include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -34,10 +36,15 @@ char command[LINE_CAPACITY];            // the command that the loop runs
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
 
 // The state of the running search, as the input has left it.
-bool search_infinite;    // it gives its move only after "stop"
-bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go" without limits
+bool search_infinite;    // it gives its move only after "stop" ("go infinite", and a search that ponders)
+bool search_mate_only;   // "go mate" without other limits: it gives its move once the mate is proven,
+                         // else only after "stop"
+bool search_pondering;   // "go ponder" until "ponderhit"
+bool search_open_ended;  // it has no limit of its own: "go infinite", "go ponder" until "ponderhit", or
+                         // a "go" without limits (but for "mate")
 bool stop_received;      // the input has ended it
 bool quit_received;      // "quit" came during it: the search stops and the loop ends at once
+bool quit_taken_in;      // a "quit" waits in the queue for its turn: no more input is read
 
 // Move Overhead: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
@@ -45,6 +52,14 @@ bool quit_received;      // "quit" came during it: the search stops and the loop
 // Stockfish's; its default of 10 ms suits a quiet machine, MOVE_OVERHEAD_DEFAULT a loaded one as well.
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+
+// "Ponder", which the GUI sets when it lets the engine think on the opponent's time ("go ponder").
+// While it is set, "bestmove" names the reply the engine expects, to ponder on.
+bool ponder_option;
+
+// The search plays to win: a repeated position is a draw, and a mate stored in the table keeps its
+// distance (repetitions_and_mate_distance). Off, the search is the console's and XBoard's.
+const char *const PLAY_TO_WIN_OPTION = "Repetitions And Mate Distance";
 
 // A white-space-delimited word of a line, in place.
 struct Token {
@@ -66,14 +81,27 @@ bool token_is(const Token &token, const char *word) {
     return int(std::strlen(word)) == token.length && !std::strncmp(token.text, word, size_t(token.length));
 }
 
-// Whether a token equals a word, letter case aside: option names are not case-sensitive.
-bool token_is_any_case(const Token &token, const char *word) {
-    if (int(std::strlen(word)) != token.length) return false;
-    for (int i = 0; i < token.length; ++i) {
-        const char a = token.text[i], b = word[i];
-        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
+// Whether two words are the same, letter case aside: option names and values are not case-sensitive.
+bool same_word_any_case(const Token &a, const Token &b) {
+    if (a.length != b.length) return false;
+    for (int i = 0; i < a.length; ++i) {
+        const char x = a.text[i], y = b.text[i];
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
     }
     return true;
+}
+
+bool token_is_any_case(const Token &token, const char *word) {
+    return same_word_any_case(token, Token{word, int(std::strlen(word))});
+}
+
+// Whether the words of `s` before `end` are the words of `name`, letter case aside, however many blanks
+// stand between them.
+bool words_are(const char *s, const char *end, const char *name) {
+    Token word, token;
+    while (next_token(name, word))
+        if (!next_token(s, token) || token.text >= end || !same_word_any_case(token, word)) return false;
+    return !next_token(s, token) || token.text >= end;
 }
 
 // Reads the number that follows a keyword, a word of digits with an optional sign; without one,
@@ -94,13 +122,13 @@ enum OptionType { SPIN, CHECK };
 struct Option {
     const char *name;
     OptionType type;
-    long long min, max;
+    long long min, max, default_value;
     long long *value;
     void (*changed)();
     const char *unit;  // how a spin's range is told when a value is refused: "a number of milliseconds"
 };
 
-long long overhead_value = MOVE_OVERHEAD_DEFAULT;
+long long overhead_value = MOVE_OVERHEAD_DEFAULT, ponder_value = 0, play_to_win_value = 1;
 // The level options: UCI_LimitStrength with UCI_Elo, as GUIs show a strength slider; Skill Level for
 // GUIs that name it so; Seed and Variety.
 long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed_value = 0, variety_value = 0;
@@ -129,37 +157,34 @@ void seed_changed() {
     level_options_changed();
 }
 
+// UCI_Elo's range and default are the levels' Elo, set by reset_options.
+constexpr int ELO_OPTION = 4;
 Option options[] = {
-    {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, &overhead_value, [] { move_overhead_ms = int(overhead_value); },
-     "a number of milliseconds"},
-    {"UCI_LimitStrength", CHECK, 0, 1, &limit_strength, level_options_changed, nullptr},
-    {"UCI_Elo", SPIN, 0, 0, &elo_setting, level_options_changed, "a number"},
-    {"Skill Level", SPIN, 1, LEVEL_COUNT, &skill_level, level_options_changed, "a number"},
-    {"Seed", SPIN, 0, INT32_MAX, &seed_value, seed_changed, "a number"},
-    {"Variety", CHECK, 0, 1, &variety_value, level_options_changed, nullptr},
+    {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, MOVE_OVERHEAD_DEFAULT, &overhead_value,
+     [] { move_overhead_ms = int(overhead_value); }, "a number of milliseconds"},
+    {"Ponder", CHECK, 0, 1, 0, &ponder_value, [] { ponder_option = ponder_value; }, nullptr},
+    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { repetitions_and_mate_distance = play_to_win_value; },
+     nullptr},
+    {"UCI_LimitStrength", CHECK, 0, 1, 0, &limit_strength, level_options_changed, nullptr},
+    {"UCI_Elo", SPIN, 0, 0, 0, &elo_setting, level_options_changed, "a number"},
+    {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
+    {"Seed", SPIN, 0, INT32_MAX, 0, &seed_value, seed_changed, "a number"},
+    {"Variety", CHECK, 0, 1, 0, &variety_value, level_options_changed, nullptr},
 };
 
-// Every option back at its default, and the levels' Elo range in UCI_Elo's.
+// Every option back at its default (the engine's variables with them, and nothing printed), and the
+// levels' Elo range in UCI_Elo's.
 void reset_options() {
-    options[2].min = level_settings(1).elo;
-    options[2].max = level_settings(FULL_STRENGTH).elo;
-    overhead_value = MOVE_OVERHEAD_DEFAULT;
+    Option &elo = options[ELO_OPTION];
+    elo.min = level_settings(1).elo;
+    elo.max = elo.default_value = level_settings(FULL_STRENGTH).elo;
+    for (Option &o : options) *o.value = o.default_value;
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
-    limit_strength = 0;
-    elo_setting = options[2].max;
-    skill_level = FULL_STRENGTH;
-    seed_value = 0;
-    variety_value = 0;
+    ponder_option = false;
+    repetitions_and_mate_distance = true;
     seed_setting = 0;
     variety_wanted = false;
     set_level(FULL_STRENGTH);
-}
-
-long long default_of(const Option &o) {
-    return o.value == &overhead_value ? MOVE_OVERHEAD_DEFAULT
-           : o.value == &elo_setting  ? o.max
-           : o.value == &skill_level  ? FULL_STRENGTH
-                                      : 0;
 }
 
 void identify() {
@@ -167,10 +192,10 @@ void identify() {
     std::printf("id author the oxel developers\n");
     for (const Option &o : options) {
         if (o.type == SPIN)
-            std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, default_of(o), o.min,
+            std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, o.default_value, o.min,
                         o.max);
         else
-            std::printf("option name %s type check default %s\n", o.name, default_of(o) ? "true" : "false");
+            std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
     }
     std::printf("uciok\n");
     std::fflush(stdout);
@@ -179,25 +204,6 @@ void identify() {
 void answer_isready() {
     std::printf("readyok\n");
     std::fflush(stdout);
-}
-
-// Whether the words of a name, compared without regard to letter case and to the blanks between
-// them, are an option's name.
-bool name_is(const char *start, const char *end, const char *name) {
-    const char *s = start;
-    Token word;
-    while (*name) {
-        if (!next_token(s, word) || s > end) return false;
-        const char *space = std::strchr(name, ' ');
-        const int length = space ? int(space - name) : int(std::strlen(name));
-        char part[32] = {};
-        if (length >= int(sizeof part)) return false;
-        std::memcpy(part, name, size_t(length));
-        if (!token_is_any_case(word, part)) return false;
-        name += length;
-        while (*name == ' ') ++name;
-    }
-    return !next_token(s, word) || s > end;
 }
 
 // Reads an option's value, the one word after "value": a number within a spin's range, true or false
@@ -225,13 +231,13 @@ void setoption_command(const char *args) {
         std::fflush(stdout);
         return;
     }
-    // The name is every word up to "value".
+    // The name is every word up to "value"; the value, every word after it.
     const char *name_start = s, *name_end = s;
     for (const char *p = s; next_token(p, token) && !token_is(token, "value");) name_end = s = p;
     while (name_start < name_end && is_blank(*name_start)) ++name_start;
     Option *option = nullptr;
     for (Option &o : options)
-        if (name_is(name_start, name_end, o.name)) option = &o;
+        if (words_are(name_start, name_end, o.name)) option = &o;
     long long value;
     if (!option) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
@@ -249,14 +255,14 @@ void setoption_command(const char *args) {
     std::fflush(stdout);
 }
 
-// The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its
-// lower-case letter and any other move must not.
+// The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its letter
+// (the protocol's is lower case; upper case is taken too) and any other move must not.
 int match_uci_move(const Token &token) {
     if (token.length != 4 && token.length != 5) return -1;
     char text[6] = {};
     std::memcpy(text, token.text, size_t(token.length));
-    if (token.length == 5 && (text[4] == '\0' || !std::strchr("nbrq", text[4]))) return -1;
-    const int index = match_move_text(text, 'n', 'b', 'r');
+    if (token.length == 5 && promotion_piece_of(text[4]) == EMPTY) return -1;
+    const int index = match_move_text(text);
     if (index < 0) return -1;
     const bool promotion = move_stack[index].move.flags & MOVE_PROMOTION;
     return promotion == (token.length == 5) ? index : -1;
@@ -329,11 +335,13 @@ void go_command(const char *args);
 
 // The commands by their word, and what the listener of a running search does with them.
 enum Listening {
-    IGNORED,   // of no use during a search: dropped
-    ANSWERED,  // "isready": answered at once, wherever it stands
-    STOPS,     // "stop": ends the running search, unless a kept line stands before it
-    WAITS,     // reads or changes the position or an option, or searches: kept until the search is over
-    QUITS,     // "quit": ends the search and the loop at once
+    IGNORED,    // of no use during a search: dropped
+    ANSWERED,   // "isready": answered at once, wherever it stands
+    STOPS,      // "stop": ends the running search, unless a kept line stands before it
+    PONDERHIT,  // "ponderhit": ends the pondering of the running search, unless a kept line stands before it
+    WAITS,      // reads or changes the position or an option, or searches: kept until the search is over
+    QUITS,      // "quit": ends the search and the loop at once, unless a kept line stands before it: then
+                // it is kept and runs in its turn
 };
 struct Command {
     const char *word;
@@ -350,7 +358,7 @@ const Command commands[] = {
     {"position", WAITS, position_command},
     {"go", WAITS, go_command},
     {"stop", STOPS, [](const char *) {}},
-    {"ponderhit", IGNORED, [](const char *) {}},
+    {"ponderhit", PONDERHIT, [](const char *) {}},  // no search ponders: nothing to do
     {"quit", QUITS, [](const char *) {}},
     // Not of the protocol: the evaluation term by term, as other engines offer it.
     {"eval", WAITS, [](const char *) { print_eval_breakdown(); }},
@@ -376,35 +384,43 @@ Listening listening_of(const char *line) {
     return c ? c->during_search : IGNORED;
 }
 
+bool ponder_hit(bool searching);
+
 // Lines that come while a search runs, or while an infinite search waits for "stop", in the order
-// they came: those kept before this search began, then the input. "isready" is answered at once, and
-// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is
-// kept for after the search, and so is every line behind it ("stop" included: it belongs to a later
-// search). Until one is kept, "stop" ends this search. A kept command also ends a search without
-// limits, which could otherwise end only on "stop"; so does the end of input. With `wait` set, this
-// waits for lines; without, it takes only what has arrived. Returns true when the search is to stop.
+// they came: those kept before this search began, then the input. "isready" is answered at once,
+// wherever it stands. A command that must wait is kept for after the search, and so is every line
+// behind it ("stop", "ponderhit" and "quit" included: they belong to what is kept). Until one is kept,
+// "stop" ends this search, "ponderhit" its pondering, and "quit" the search and then the loop at
+// once. A kept command also ends a search without limits, which could otherwise end only on "stop",
+// once what has arrived behind it is taken in too; so does the end of input. With `wait` set, the
+// search is over and this waits for lines; without, it takes only what has arrived. Returns true when
+// the search is to stop (or its move to be given).
 bool answer_input(bool wait) {
-    while (line_waiting() && listening_of(first_line()) != WAITS) {
-        const bool stop = listening_of(first_line()) == STOPS;
+    // Lines taken in before: what is of no use now is dropped, up to a command that waits for its turn
+    // (a "quit" among them waits too).
+    for (Listening what; line_waiting() && (what = listening_of(first_line())) != WAITS && what != QUITS;) {
         take_first_line(nullptr);
-        if (stop) return true;  // nothing else stands here: the rest waited for it
+        if (what == ANSWERED) answer_isready();
+        if (what == STOPS || (what == PONDERHIT && ponder_hit(!wait))) return true;
     }
-    if (search_open_ended && line_waiting()) return true;
-    for (const char *line; (line = receive_line(wait));) {
+    bool ends = search_open_ended && line_waiting();
+    for (const char *line; !quit_taken_in && (line = receive_line(wait && !ends));) {
         const Listening what = listening_of(line);
-        if (what == QUITS) {
+        const bool kept_before = line != first_line();
+        if (what == QUITS && !kept_before) {
             quit_received = true;
             return true;
         }
-        if (what != ANSWERED && (line != first_line() || what == WAITS)) {
-            if (search_open_ended) return true;
+        if (what != ANSWERED && (kept_before || what == WAITS)) {
+            ends = ends || search_open_ended;
+            quit_taken_in = what == QUITS;
             continue;  // kept
         }
         drop_last_line();
         if (what == ANSWERED) answer_isready();
-        if (what == STOPS) return true;
+        if (what == STOPS || (what == PONDERHIT && ponder_hit(!wait))) return true;
     }
-    return search_open_ended && uci_input_ended();
+    return ends || (search_open_ended && uci_input_ended());
 }
 
 // The clock check's listener: never waits for input.
@@ -418,16 +434,56 @@ void print_score_of_no_move() {
     std::fflush(stdout);
 }
 
-// The limits of "go"; NOT_GIVEN marks one that is absent (read_number never yields it).
+// The limits of "go"; NOT_GIVEN marks one that is absent (read_number never yields it). The root
+// moves of "searchmoves" are those of the position that are legal, each once.
 constexpr long long NOT_GIVEN = LLONG_MIN;
 struct GoLimits {
     long long time_left[2] = {NOT_GIVEN, NOT_GIVEN}, increment[2] = {0, 0};
-    long long move_time = NOT_GIVEN, depth = NOT_GIVEN, nodes = NOT_GIVEN, moves_to_go = 0;
-    bool infinite = false;
+    long long move_time = NOT_GIVEN, depth = NOT_GIVEN, nodes = NOT_GIVEN, moves_to_go = 0, mate = NOT_GIVEN;
+    bool infinite = false, ponder = false;
+    Move search_moves[MAX_PLY_MOVES];
+    int search_move_count = 0;
 };
+GoLimits go_limits;  // those of the running "go", which "ponderhit" puts in force
 
-GoLimits read_go_limits(const char *s) {
-    GoLimits limits;
+// The words of "go"; "searchmoves" takes the words up to the next of them as its moves.
+const char *const go_words[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
+bool is_go_word(const Token &token) {
+    for (const char *word : go_words)
+        if (token_is(token, word)) return true;
+    return false;
+}
+
+bool legal_at_root(Move m) {
+    if (!do_move(m)) return false;
+    undo_move();
+    return true;
+}
+
+// The moves after "searchmoves", up to the next word of "go". A word that names no legal move is named
+// in an info string and left out; when none is left, every move is searched.
+void read_search_moves(const char *&s, GoLimits &limits) {
+    Token token;
+    bool given = false;
+    for (const char *p = s; next_token(p, token) && !is_go_word(token); s = p) {
+        given = true;
+        const int index = match_uci_move(token);
+        if (index < 0 || !legal_at_root(move_stack[index].move)) {
+            std::printf("info string searchmoves: %.*s is no legal move here; left out\n", token.length, token.text);
+            continue;
+        }
+        const Move m = move_stack[index].move;
+        bool known = false;
+        for (int i = 0; i < limits.search_move_count; ++i) known = known || limits.search_moves[i] == m;
+        if (!known && limits.search_move_count < MAX_PLY_MOVES) limits.search_moves[limits.search_move_count++] = m;
+    }
+    if (given && limits.search_move_count == 0)
+        std::printf("info string searchmoves: no legal move among them; every move is searched\n");
+    std::fflush(stdout);
+}
+
+void read_go_limits(const char *s, GoLimits &limits) {
     Token token;
     while (next_token(s, token)) {
         long long *target = token_is(token, "wtime")       ? &limits.time_left[WHITE]
@@ -438,18 +494,23 @@ GoLimits read_go_limits(const char *s) {
                             : token_is(token, "depth")     ? &limits.depth
                             : token_is(token, "nodes")     ? &limits.nodes
                             : token_is(token, "movestogo") ? &limits.moves_to_go
+                            : token_is(token, "mate")      ? &limits.mate
                                                            : nullptr;
         if (target) read_number(s, target);
         if (token_is(token, "infinite")) limits.infinite = true;
+        if (token_is(token, "ponder")) limits.ponder = true;
+        if (token_is(token, "searchmoves")) read_search_moves(s, limits);
     }
-    return limits;
 }
 
-// Sets the search limits from "go": the allowance in milliseconds, the depth and the node limit.
-// A search that has none of them is open-ended. Iterations deeper than MAX_PLY would search the same
-// tree again, since no node lies deeper.
+// Sets the search limits from "go": the allowance in milliseconds, the depth, the node limit and the
+// mate to prove. A search that has none of the first three is open-ended. Iterations deeper than
+// MAX_PLY would search the same tree again, since no node lies deeper. A clock given for the other
+// side only leaves the side to move no time: it moves at once, at the least depth.
 void apply_go_limits(const GoLimits &limits) {
     long long allowance = LLONG_MAX;
+    const bool no_time = !limits.infinite && limits.time_left[side_to_move] == NOT_GIVEN &&
+                         limits.time_left[side_to_move ^ 1] != NOT_GIVEN;
     if (!limits.infinite) {
         if (limits.move_time != NOT_GIVEN) allowance = limits.move_time < 0 ? 0 : limits.move_time;
         const long long left = limits.time_left[side_to_move];
@@ -460,38 +521,102 @@ void apply_go_limits(const GoLimits &limits) {
         }
     }
     search_allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
-    const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
+    const long long depth = no_time ? 1 : limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
     node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
-    search_open_ended =
-        limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN);
+    const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
+    mate_limit = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    search_open_ended = limits.infinite ||
+                        (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN && !no_time);
+    search_infinite = limits.infinite;
+    search_mate_only = mate_limit > 0 && search_open_ended && !limits.infinite;
+}
+
+// "go ponder": the search thinks on the opponent's time, without any limit, until "ponderhit" puts the
+// limits of its "go" in force or "stop" ends it.
+void start_pondering() {
+    search_allowance_ms = INT32_MAX;
+    depth_limit = MAX_PLY;
+    node_limit = LLONG_MAX;
+    mate_limit = 0;
+    search_pondering = search_infinite = search_open_ended = true;
+    search_mate_only = false;
+}
+
+// Whether the move of a search that is over waits for "stop" (or "ponderhit").
+bool move_waits() {
+    return search_infinite || (search_mate_only && !mate_limit_reached(search_progress.finished_score));
+}
+
+// "ponderhit" while a search ponders: the limits of its "go" count from now on, the clock share taken
+// now and the node limit counted from here. Returns whether the search is to stop at once: when it is
+// over (not `searching`), unless its move still waits for "stop"; when it runs, if it has already
+// gone as deep as its limits ask.
+bool ponder_hit(bool searching) {
+    if (!search_pondering) return false;
+    search_pondering = false;
+    apply_go_limits(go_limits);
+    if (!searching) return !move_waits();
+    restart_limits_now();
+    return search_progress.depth > depth_limit || mate_limit_reached(search_progress.finished_score);
+}
+
+// Takes in the lines that have arrived and that the search has not heard (all of them, when it was too
+// short to listen), up to a "quit", to be run in their turn: a "quit" behind a command that was sent
+// before it waits for that command, however short the search before them was.
+void take_in_arrived_lines() {
+    for (const char *line; !quit_taken_in && (line = receive_line(false));) quit_taken_in = listening_of(line) == QUITS;
+}
+
+// "bestmove", and while the Ponder option is set the reply that the move's line expects, to ponder on.
+void print_bestmove(Move best) {
+    std::printf("bestmove ");
+    if (move_word(best) == 0) {
+        std::printf("0000");
+    } else {
+        print_move(best);
+        if (ponder_option && best == pv_moves[0][0] && given_line_length() > 1) {
+            std::printf(" ponder ");
+            print_move(pv_moves[0][1]);
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end
-// still answers with a legal move.
+// still answers with a legal move (one of "searchmoves", when they are given). When the move comes from
+// an iteration that was cut off, its line is printed first, so that the last line names the move.
 void go_command(const char *args) {
-    const GoLimits limits = read_go_limits(args);
-    apply_go_limits(limits);
-    search_infinite = limits.infinite;
+    go_limits = GoLimits{};
+    read_go_limits(args, go_limits);
+    limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
+    keep_root_moves();
+    if (go_limits.ponder)
+        start_pondering();
+    else
+        apply_go_limits(go_limits);
     stop_received = false;
+    search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
         search_at_level(0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
+        if (!quit_received) print_unfinished_iteration();
     }
+    if (!stop_received && move_waits()) answer_input(true);  // the move waits for "stop" (or "ponderhit")
     node_limit = LLONG_MAX;
-    if (search_infinite && !stop_received) answer_input(true);  // the move waits for "stop"
-    search_infinite = search_open_ended = false;
+    mate_limit = 0;
+    search_infinite = search_mate_only = search_pondering = search_open_ended = false;
+    if (root_moves_limited()) {
+        limit_root_moves(nullptr, 0);
+        generate_moves();  // the root's list held only those moves
+    }
     if (quit_received) return;  // no move: the program ends
-    std::printf("bestmove ");
-    if (move_word(best) == 0)
-        std::printf("0000");
-    else
-        print_move(best);
-    std::printf("\n");
-    std::fflush(stdout);
+    print_bestmove(best);
+    take_in_arrived_lines();
 }
 
 }  // namespace
@@ -500,7 +625,8 @@ void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
     reset_options();
-    search_infinite = search_open_ended = stop_received = quit_received = false;
+    search_infinite = search_mate_only = search_pondering = search_open_ended = false;
+    stop_received = quit_received = quit_taken_in = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
@@ -514,6 +640,6 @@ void uci_loop() {
         if (!c) continue;
         if (c->during_search == QUITS) return;
         c->run(rest);
-        if (quit_received) return;  // "quit" came during a search: the kept commands go unrun
+        if (quit_received) return;  // "quit" came during a search with nothing kept before it
     }
 }

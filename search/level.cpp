@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/tables.h"
+#include "eval/weights.h"
 #include "platform/clock.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
@@ -15,6 +16,7 @@
 #include "position/position.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -93,6 +95,7 @@ int root_search(int depth) {
     const KingSafety safety = king_safety();
     if (safety.in_check) ++depth;
     generate_moves();
+    keep_root_moves();
     if (pv_follow) boost_pv_move();
     int best = -MATE_SCORE;
     iteration_count = 0;
@@ -106,7 +109,7 @@ int root_search(int depth) {
         if (iteration_count == 1 || x > best) {
             best = x;
             history_score[move.from_square][move.to_square] += depth;
-            update_pv(move);
+            update_root_line(move, x);
         }
     }
     std::memcpy(root_scores, iteration_scores, sizeof(RootScore) * size_t(iteration_count));
@@ -263,9 +266,10 @@ void start_game_seed() {
     game_seed = seed_setting ? mix(seed_setting) : mix(uint64_t(uint32_t(clock_ms())) ^ mix(++games_started));
 }
 
+// Held within EVAL_BOUND as the evaluation is, so that no noisy score reads as a mate.
 int noisy_evaluation() {
     const uint64_t r = mix(level_key() ^ game_seed);
-    return evaluate_position() + int(r % uint64_t(2 * evaluation_noise + 1)) - evaluation_noise;
+    return held_evaluation(evaluate_position() + int(r % uint64_t(2 * evaluation_noise + 1)) - evaluation_noise);
 }
 
 void search_at_level(int quiet) {
@@ -290,5 +294,11 @@ void search_at_level(int quiet) {
     node_limit = saved_nodes;
     const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
                                     full ? GUARD_ATTACKED : level.guard);
-    if (move_word(m) != 0) pv_moves[0][0] = m;
+    // Another move than the line's first: the line is that move alone (a pondering GUI is given no
+    // reply to a move that was not played).
+    if (move_word(m) != 0 && m != pv_moves[0][0]) {
+        pv_moves[0][0] = m;
+        pv_length[0] = 1;
+        search_progress.finished_line_length = 1;
+    }
 }
