@@ -46,8 +46,8 @@ export const ANCHORS = [
     name: `stockfish-${elo}`, fixed: elo, guess: elo,
     words: ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.UCI_LimitStrength=true", `option.UCI_Elo=${elo}`],
   })),
-  { name: "fairymax", guess: 2300, words: ["cmd=fairymax", "proto=xboard"] },
-  { name: "hoichess", guess: 2200, words: ["cmd=hoichess", "proto=xboard"] },
+  { name: "fairymax", guess: 2390, words: ["cmd=fairymax", "proto=xboard"] },
+  { name: "hoichess", guess: 2300, words: ["cmd=hoichess", "proto=xboard"] },
   { name: "phalanx", guess: 2800, words: ["cmd=phalanx", "proto=xboard"] },
 ];
 
@@ -68,18 +68,24 @@ export function storedTable(program) {
 // (the four lowest, whose games are quick and which lie below stockfish's lowest UCI_Elo, the three
 // above and in twice as many pairs), and the anchors nearest to its Elo in the engine's table, within
 // 450: two, and full strength, the level nearest to most anchors, four. Games between levels are
-// quick, and they get twice the pairs of an anchor's.
+// quick, and they get twice the pairs of an anchor's; the lowest and the highest level, which the
+// fit ties to the scale from one side only, get more.
 export function schedule(levels, table, anchorsPerLevel, pairs) {
   const pairings = [];
+  const lowest = levels[0], highest = levels[levels.length - 1];
   for (const level of levels) {
     const low = level <= 4;
     for (const up of low ? [1, 2, 3] : [1, 2]) {
-      if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, (low ? 4 : 2) * pairs]);
+      // The lowest level has no anchor but through the levels: half as many pairs again.
+      const times = level === lowest ? 6 : low ? 4 : 2;
+      if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, times * pairs]);
     }
     const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - table[level].elo) - Math.abs(b.guess - table[level].elo));
     const count = level === 10 ? 2 * anchorsPerLevel : anchorsPerLevel;
     for (const anchor of nearest.slice(0, count)) {
-      if (Math.abs(anchor.guess - table[level].elo) <= 450) pairings.push([`level-${level}`, anchor.name, pairs]);
+      // The ends of the scale, which the fit ties to the anchors from one side only, twice the pairs.
+      const times = level === lowest || level === highest ? 2 : 1;
+      if (Math.abs(anchor.guess - table[level].elo) <= 450) pairings.push([`level-${level}`, anchor.name, times * pairs]);
     }
   }
   return pairings;
