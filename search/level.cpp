@@ -1,5 +1,6 @@
 #include "search/level.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,11 +48,14 @@ constexpr int VARIETY_TEMPERATURE = 5;
 
 // A move after whose exchanges the side keeps at least its level's guard less material than it has
 // now, when another move keeps more, is never chosen: it hangs a piece (the lowest levels may hang a
-// minor piece, as a beginner does, never a rook or the queen). A piece that is attacked already, and
-// can be saved, is always saved: the guard is then this, whatever the level, so that no level leaves
-// a piece hanging for more than one move. (Missing a capture is a weaker player's mistake, and the
-// guard leaves it to the level's search.)
-constexpr int GUARD_ATTACKED = 200;
+// minor piece, as a beginner does, never a rook or the queen). (Missing a capture is a weaker player's
+// mistake, and the guard leaves it to the level's search.)
+constexpr int GUARD_PIECE = 200;
+// When a piece is attacked already (the other side would win at least THREAT by an exchange if the
+// side to move passed), every level keeps as much material as it can, short of GUARD_ATTACKED: so no
+// level leaves a piece en prise for more than one move when it can be saved.
+constexpr int THREAT = 200;
+constexpr int GUARD_ATTACKED = 100;
 
 // splitmix64's finaliser: every bit of the word stirs every bit of the result.
 uint64_t mix(uint64_t x) {
@@ -83,11 +87,18 @@ struct RootScore {
 RootScore iteration_scores[MAX_PLY_MOVES];  // the running iteration's
 RootScore root_scores[MAX_PLY_MOVES];       // the last finished iteration's
 int iteration_count, root_count;
-int candidate_margin;  // of the running search
+int candidate_margin;        // of the running search
+long long level_node_limit;  // the level's node budget, in force from the second iteration on
 
 // The root of a level's iteration: every move is searched with a window whose floor lies the
 // candidate margin below the best so far, so that the scores of all moves near the best are exact.
 int root_search(int depth) {
+    // The first iteration always ends (unless the GUI's own limits stop it), so that every move has a
+    // score for the guard; the level's node budget counts from the second on.
+    if (depth >= 2 && node_limit > level_node_limit) {
+        node_limit = level_node_limit;
+        if (next_check_node > node_limit) next_check_node = node_limit;
+    }
     count_node();
     pv_length[0] = 0;
     uint16_t hash_move = NO_HASH_MOVE;
@@ -185,6 +196,11 @@ double seeded_unit() {
 // those within the margin of the best score are the candidates, and the seed chooses among them by a
 // softmax of their scores, or the best is taken without variety.
 Move choose_root_move(int margin, int temperature, int guard) {
+    // A first iteration that the GUI's limits cut short: the moves it had searched.
+    if (root_count == 0) {
+        std::memcpy(root_scores, iteration_scores, sizeof(RootScore) * size_t(iteration_count));
+        root_count = iteration_count;
+    }
     if (root_count == 0) return pv_moves[0][0];
     bool allowed[MAX_PLY_MOVES];
     int kept[MAX_PLY_MOVES];
@@ -195,7 +211,7 @@ Move choose_root_move(int margin, int temperature, int guard) {
     }
     const int now = material_of(side_to_move) - material_of(side_waiting);
     const int reference = best_kept < now ? best_kept : now;
-    if (guard > GUARD_ATTACKED && material_threatened() >= GUARD_ATTACKED) guard = GUARD_ATTACKED;
+    if (guard > GUARD_ATTACKED && material_threatened() >= THREAT) guard = GUARD_ATTACKED;
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
@@ -282,7 +298,7 @@ void search_at_level(int quiet) {
     const int saved_depth = depth_limit;
     const long long saved_nodes = node_limit;
     if (!full && depth_limit > level.depth) depth_limit = level.depth;
-    if (!full && node_limit > level.nodes) node_limit = level.nodes;
+    level_node_limit = full ? LLONG_MAX : level.nodes;
     evaluation_noise = full ? 0 : level.noise;
     candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
     root_count = 0;
@@ -293,7 +309,7 @@ void search_at_level(int quiet) {
     depth_limit = saved_depth;
     node_limit = saved_nodes;
     const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
-                                    full ? GUARD_ATTACKED : level.guard);
+                                    full ? GUARD_PIECE : level.guard);
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
     // reply to a move that was not played).
     if (move_word(m) != 0 && m != pv_moves[0][0]) {
