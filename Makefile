@@ -180,7 +180,7 @@ $(OPENBENCH_BUILD)/%.o: %.cpp
 # The calibration of the levels (match/README.md): each level against stockfish at several UCI_Elo
 # values, fairymax, hoichess, phalanx and the levels next to it, at 10 s + 0.1 s, and the Elo of each
 # fitted with its interval, beside the table the engine carries. A full run is thousands of games:
-# make calibrate ARGS='-pairs 12 -concurrency 8'. Needs stockfish, fairymax, hoichess and phalanx.
+# make calibrate ARGS='-pairs 10 -concurrency 8'. Needs stockfish, fairymax, hoichess and phalanx.
 calibrate: programs
 	$(NEED) match calibrate
 	match/install.sh
