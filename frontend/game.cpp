@@ -11,6 +11,7 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/time_control.h"
+#include "search/trace.h"
 #include "search/tt.h"
 
 void start_new_game() { start_game_from(START_FEN); }
@@ -67,5 +68,6 @@ void reset_engine() {
     search_aborted = 0;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
+    trace_capacity = TRACE_CAPACITY;
     start_new_game();
 }

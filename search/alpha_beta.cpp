@@ -8,43 +8,54 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/table_use.h"
+#include "search/trace.h"
 
 namespace {
 constexpr int FIFTY_MOVE_PLIES = 100;
 }
 
+// Each step that a trace shows is an event of the tracer (search/trace.h); the endings hand on the
+// score that the node returns.
+template <class Trace>
 int alpha_beta(int alpha, int beta, int depth) {
     const int incoming_alpha = alpha;
     uint16_t hash_move = NO_HASH_MOVE, best_move = NO_HASH_MOVE;
 
     // 1. Leaves go to the capture search, which counts them.
-    if (depth == 0) return capture_search(alpha, beta);
+    if (depth == 0) return capture_search<Trace>(alpha, beta);
     count_node();
+    Trace::entered(alpha, beta, depth);
     pv_length[search_ply] = search_ply;
 
     // 2. A stored result deep enough ends the node, except at the root, which must always leave a move
     //    to play; otherwise the stored move is tried first.
     if (const TtEntry *entry = tt_probe(current_key())) {
-        if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta)) return entry->score;
+        Trace::found_in_table(*entry);
+        if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta))
+            return Trace::table_score(entry->score);
         hash_move = entry->move;
     }
 
     // 3. No node lies deeper than the ply limit.
-    if (search_ply >= MAX_PLY) return evaluate_position();
+    if (search_ply >= MAX_PLY) return Trace::ply_limit(evaluate_position());
 
     // 4. Check extension: a side in check is searched one ply deeper.
     const KingSafety safety = king_safety();
     const int in_check = safety.in_check;
-    if (in_check) ++depth;
+    if (in_check) {
+        ++depth;
+        Trace::extended();
+    }
 
     // 5. The moves, best first; illegal ones are refused by do_move and skipped.
     generate_moves();
+    Trace::listed(ply_end[search_ply] - ply_start[search_ply]);
     if (pv_follow) boost_pv_move();
     int legal_moves = 0;
     MoveWalk walk = start_move_walk(hash_move, safety);
     for (Move move; make_next_move(walk, move);) {
         ++legal_moves;
-        const int x = -alpha_beta(-beta, -alpha, depth - 1);
+        const int x = -alpha_beta<Trace>(-beta, -alpha, depth - 1);
         undo_move();
         if (x <= alpha) continue;
 
@@ -55,7 +66,7 @@ int alpha_beta(int alpha, int beta, int depth) {
             // The root writes its line even when it cuts off (on a stored mate score), so that the
             // move is there to be played.
             if (search_ply == 0) update_pv(move);
-            return beta_cutoff(x, beta, best_move, depth);
+            return Trace::cut_off(beta_cutoff(x, beta, best_move, depth));
         }
         alpha = x;
         update_pv(move);
@@ -68,7 +79,10 @@ int alpha_beta(int alpha, int beta, int depth) {
 #else
     const bool fifty_move_draw = legal_moves && halfmove_clock >= FIFTY_MOVE_PLIES;
 #endif
-    if (fifty_move_draw) return 0;
+    if (fifty_move_draw) return Trace::fifty_move_rule(0);
     store_result(result, incoming_alpha, beta, best_move, depth);
-    return result;
+    return legal_moves ? Trace::all_moves(result) : in_check ? Trace::mate(result) : Trace::stalemate(result);
 }
+
+template int alpha_beta<NoTrace>(int alpha, int beta, int depth);
+template int alpha_beta<SearchTrace>(int alpha, int beta, int depth);

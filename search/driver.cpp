@@ -56,7 +56,9 @@ void print_thinking_line(int depth, int score) {
 }  // namespace
 
 int thinking_format = THINKING_LINES;
+int search_score;
 
+template <class Trace>
 void iterate_search(int quiet) {
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
@@ -79,8 +81,13 @@ void iterate_search(int quiet) {
     const int last_depth = depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT;
     for (int depth = 1; depth <= last_depth; ++depth) {
         pv_follow = 1;
-        const int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
+        const int score = alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
+        search_score = score;
+        Trace::iteration_done(depth, score);
         if (!quiet) print_thinking_line(depth, score);
         if (!root_can_move) break;
     }
 }
+
+template void iterate_search<NoTrace>(int quiet);
+template void iterate_search<SearchTrace>(int quiet);
