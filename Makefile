@@ -12,6 +12,7 @@ NEED = setup/need.sh
 WEB_BUILD ?= build-web
 WEB_SITE = $(WEB_BUILD)/site
 WEB_PORT ?= 8014
+WEB_LAN ?=
 
 # Sanitizer reports end the program with a stack trace and a failing status.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1 \
@@ -73,9 +74,10 @@ web:
 web-site:
 	web/build.sh $(WEB_SITE)
 
-# Builds the page and serves it on this machine; open the address it prints.
+# Builds the page and serves it on this machine; open the address it prints. WEB_LAN=1 serves it to
+# the local network too (a phone), with a warning.
 serve: web
-	python3 web/serve.py $(WEB_SITE) --port $(WEB_PORT)
+	python3 web/serve.py $(WEB_SITE) --port $(WEB_PORT)$(if $(WEB_LAN), --lan)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:

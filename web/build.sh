@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the page into one folder that any static host can serve: both builds of the engine as
-# WebAssembly modules, the page's own modules bundled with the board and rules libraries, and the
-# board's pieces. Usage: web/build.sh [FOLDER] (default build-web/site). Installs nothing: run
+# WebAssembly modules, the page's own modules bundled with the board and rules libraries, the
+# board's pieces and sprites, the About page and every third-party notice. Usage: web/build.sh [FOLDER] (default build-web/site). Installs nothing: run
 # setup/need.sh web first (make web does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,12 +27,25 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
 fi
 
 rm -rf "$site"
-mkdir -p "$site/assets/pieces" "$site/assets/extensions/markers"
-npx esbuild src/page.js --bundle --format=esm --minify --target=es2020 --log-level=warning --outdir="$site"
-cp src/index.html src/engine-worker.js "$site/"
+mkdir -p "$site/assets/pieces" "$site/assets/extensions/markers" "$site/assets/extensions/arrows" "$site/licenses"
+npx esbuild src/page.js src/about.js --bundle --format=esm --minify --target=es2020 --log-level=warning --outdir="$site"
+cp src/index.html src/about.html src/engine-worker.js "$site/"
 for build in oxel oxel_tt; do
   cp "$wasm/$build.js" "$wasm/$build.wasm" "$site/"
 done
-cp node_modules/cm-chessboard/assets/pieces/staunty.svg "$site/assets/pieces/"
+# The pieces: the Cburnett set, under CC BY-SA 3.0 (the sprite's own header says so; see
+# licenses/pieces.txt). The Staunty set that cm-chessboard also ships forbids commercial use.
+cp node_modules/cm-chessboard/assets/pieces/standard.svg "$site/assets/pieces/"
 cp node_modules/cm-chessboard/assets/extensions/markers/markers.svg "$site/assets/extensions/markers/"
+cp node_modules/cm-chessboard/assets/extensions/arrows/arrows.svg "$site/assets/extensions/arrows/"
+
+# Every third-party notice, reachable from the page's About: the libraries' own licence files as
+# the pinned packages ship them, and those of the pieces and of Emscripten's runtime.
+cp node_modules/cm-chessboard/LICENSE "$site/licenses/cm-chessboard.txt"
+cp node_modules/chess.js/LICENSE "$site/licenses/chess.js.txt"
+cp licenses/pieces.txt licenses/emscripten.txt "$site/licenses/"
+emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
+musl=$emscripten_root/system/lib/libc/musl/COPYRIGHT
+[ -f "$musl" ] || musl=/usr/share/emscripten/system/lib/libc/musl/COPYRIGHT
+cp "$musl" "$site/licenses/musl-COPYRIGHT.txt"
 echo "the page is in $site"

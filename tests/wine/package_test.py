@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The zip handed to Windows users: a folder oxel/ with both programs and README.txt, nothing else;
-the programs need no DLL beside them (they import only DLLs that every Windows has), and the text has
-Windows line ends, so that every editor there shows its lines.
+"""The zip handed to Windows users: a folder oxel/ with both programs, README.txt and THIRD-PARTY.txt
+(the notices of the runtime linked into them), nothing else; the programs need no DLL beside them
+(they import only DLLs that every Windows has), and the texts have Windows line ends, so that every
+editor there shows their lines.
     package_test.py ZIP"""
 import os
 import struct
@@ -10,7 +11,7 @@ import zipfile
 
 from under_wine import missing_windows_build
 
-CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt"}
+CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt", "oxel/THIRD-PARTY.txt"}
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
 
 
@@ -55,8 +56,9 @@ def main():
             foreign = [dll for dll in dlls if dll.lower() not in WINDOWS_DLLS]
             assert not foreign, f"{program} needs {foreign} beside it"
             print(f"{program}: imports {', '.join(dlls)}")
-        text = z.read("oxel/README.txt")
-        assert text.count(b"\n") == text.count(b"\r\n") > 10, "README.txt lacks Windows line ends"
+        for name in ("oxel/README.txt", "oxel/THIRD-PARTY.txt"):
+            text = z.read(name)
+            assert text.count(b"\n") == text.count(b"\r\n") > 10, f"{name} lacks Windows line ends"
     print("ok")
 
 

@@ -1,26 +1,40 @@
-// The board: cm-chessboard, with legal-move hints, the last move marked, a promotion choice, drag
-// and click input, and flipping. It shows positions and reports the user's moves; the rules are
-// the game's (game.js).
+// The board: cm-chessboard, with legal-move hints, the last move and a check marked, the engine's
+// best move as an arrow, a promotion choice on the promotion square, drag and click input, and
+// flipping. It shows positions and reports the user's moves; the rules are the game's (game.js).
 import { Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE } from 'cm-chessboard/src/Chessboard.js';
 import { Markers, MARKER_TYPE } from 'cm-chessboard/src/extensions/markers/Markers.js';
-import {
-  PromotionDialog,
-  PROMOTION_DIALOG_RESULT_TYPE,
-} from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
+import { Arrows, ARROW_TYPE } from 'cm-chessboard/src/extensions/arrows/Arrows.js';
+import { PROMOTION_DIALOG_RESULT_TYPE } from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
+import { SquarePromotionDialog } from './promotion.js';
 
 const HINT = MARKER_TYPE.dot;
 const CAPTURE_HINT = MARKER_TYPE.bevel;
 const LAST_MOVE = MARKER_TYPE.square;
 const CHECK = MARKER_TYPE.circleDanger;
+const BEST = ARROW_TYPE.info;
+
+export const PIECES_FILE = 'pieces/standard.svg';
 
 export class Board {
-  constructor(element, fen) {
+  constructor(element, fen, orientation = COLOR.white) {
+    this.element = element;
     this.board = new Chessboard(element, {
       position: fen,
+      orientation,
       assetsUrl: './assets/',
-      style: { cssClass: 'green', borderType: BORDER_TYPE.frame, pieces: { file: 'pieces/staunty.svg' }, animationDuration: 200 },
-      extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.frame } }, { class: PromotionDialog }],
+      style: { cssClass: 'green', borderType: BORDER_TYPE.frame, pieces: { file: PIECES_FILE }, animationDuration: 200 },
+      extensions: [
+        { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
+        { class: Arrows },
+        { class: SquarePromotionDialog, props: { language: 'en' } },
+      ],
     });
+    // The board is named as a whole (by its container); the drawing itself is no image of its own,
+    // so that the promotion dialog inside it can be reached.
+    this.board.view.svg.setAttribute('role', 'none');
+    this.wanted = orientation;            // the orientation asked for last
+    this.turning = Promise.resolve();     // orientation changes, one after another
+    this.arrow = null;
   }
 
   async show(fen, lastMove, checkSquare, animated = true) {
@@ -34,17 +48,35 @@ export class Board {
     if (checkSquare) this.board.addMarker(CHECK, checkSquare);
   }
 
+  // The best move of the current line as an arrow ({from, to}), or none.
+  showArrow(move) {
+    const key = move ? move.from + move.to : null;
+    if (key === this.arrow) return;
+    this.arrow = key;
+    this.board.removeArrows(BEST);
+    if (move) this.board.addArrow(BEST, move.from, move.to);
+    this.element.dataset.arrow = key || '';
+  }
+
+  // The board library takes one change of orientation at a time and drops any asked for while it
+  // turns; so each request is queued behind the last, and a queued one turns the board only if it
+  // still differs from the orientation asked for last.
+  setOrientation(colour, animated = false) {
+    this.wanted = colour;
+    this.element.dataset.orientation = colour;
+    this.turning = this.turning.then(async () => {
+      if (this.board.getOrientation() !== this.wanted) await this.board.setOrientation(this.wanted, animated);
+    });
+    return this.turning;
+  }
+
   flip() {
-    const now = this.board.getOrientation();
-    return this.board.setOrientation(now === COLOR.white ? COLOR.black : COLOR.white, true);
+    return this.setOrientation(this.wanted === COLOR.white ? COLOR.black : COLOR.white, true);
   }
 
+  // The orientation asked for (the board reaches it once its turns are done).
   orientation() {
-    return this.board.getOrientation();
-  }
-
-  setOrientation(colour) {
-    return this.board.setOrientation(colour);
+    return this.wanted;
   }
 
   // Lets the user move the pieces of `colour` ('w' or 'b'). movesFrom(square) lists the legal moves
@@ -58,6 +90,10 @@ export class Board {
   disableInput() {
     this.board.disableMoveInput();
     this.clearHints();
+  }
+
+  promotionOpen() {
+    return this.board.isPromotionDialogShown();
   }
 
   clearHints() {

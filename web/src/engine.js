@@ -1,5 +1,6 @@
 // The page's side of the engine worker: starts a build of oxel, speaks UCI with it and offers the
-// game three requests, one at a time: search a position, stop the search, evaluate a position.
+// page its requests, one at a time: search a position (to a limit, on a clock, or until stopped),
+// stop the search, evaluate a position.
 //
 // With shared memory (the page is cross-origin isolated) the engine runs for the whole session and
 // hears "stop" during a search. Without it (a plain static host) every request is a fresh run fed
@@ -8,6 +9,7 @@
 
 const RING_BYTES = 1 << 20;        // room for lines the engine has not read yet
 const RING_HEADER_BYTES = 16;      // write count, read count, closed flag, spare
+const DEEPEST = 99;                // a depth no search reaches: the engine caps it at its own deepest
 
 export function sharedMemoryWorks() {
   return self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
@@ -64,6 +66,15 @@ export function parseBreakdown(lines) {
   return result.value === null ? null : result;
 }
 
+// The error of a request to an engine that the page has closed (another build was chosen): the
+// page drops it quietly, since nobody waits for that engine any more.
+export class EngineClosed extends Error {
+  constructor() {
+    super('the engine was closed');
+    this.name = 'EngineClosed';
+  }
+}
+
 export class Engine {
   // build: 'oxel' or 'oxel_tt'; onLine(text) sees every line the engine prints.
   constructor(build, { onLine = () => {}, baseUrl = '.' } = {}) {
@@ -75,6 +86,8 @@ export class Engine {
     this.ready = null;               // the worker's start, which every request waits for
     this.listener = null;            // the running request's line handler
     this.running = null;             // the running search, for stop()
+    this.closed = false;             // once closed, every request fails with EngineClosed
+    this.worker = null;
   }
 
   // Loads the worker and the build; resolves when the engine is ready for requests.
@@ -85,30 +98,47 @@ export class Engine {
 
   // Starts the worker on the build; resolves when it has loaded it.
   load() {
-    this.worker = new Worker(`${this.baseUrl}/engine-worker.js`);
-    this.worker.onmessage = (event) => this.received(event.data);
-    this.worker.onerror = (event) => this.failed(event.message || 'the engine worker failed');
+    const worker = new Worker(`${this.baseUrl}/engine-worker.js`);
+    this.worker = worker;
+    // A worker ended meanwhile (a fresh run stopped, or the engine closed) says nothing more.
+    worker.onmessage = (event) => {
+      if (this.worker === worker) this.received(event.data);
+    };
+    worker.onerror = (event) => {
+      if (this.worker === worker) this.failed(event.message || 'the engine worker failed');
+    };
     const ready = new Promise((resolve, reject) => {
       this.whenReady = { resolve, reject };
     });
+    ready.catch(() => {});  // a failed start is reported through the requests that wait for it
     if (this.shared) {
       this.ring = new SharedArrayBuffer(RING_HEADER_BYTES + RING_BYTES);
       this.head = new Int32Array(this.ring, 0, 4);
       this.data = new Uint8Array(this.ring, RING_HEADER_BYTES);
       this.unsent = [];
-      this.worker.postMessage({ type: 'load', build: this.build, ring: this.ring });
+      worker.postMessage({ type: 'load', build: this.build, ring: this.ring });
     } else {
-      this.worker.postMessage({ type: 'load', build: this.build });
+      worker.postMessage({ type: 'load', build: this.build });
     }
     return ready;
   }
 
-  // Ends the worker; requests still waiting are dropped.
-  terminate() {
+  // Ends the engine for good: the running request and every one still waiting fail with
+  // EngineClosed, and so does any request made later.
+  close() {
+    if (this.closed) return;
+    this.closed = true;
+    this.endWorker(new EngineClosed());
+    if (this.whenReady) this.whenReady.reject(new EngineClosed());
+  }
+
+  // Ends the worker; the running request fails with `error`.
+  endWorker(error) {
     if (this.worker) this.worker.terminate();
     this.worker = null;
-    if (this.listener) this.listener.fail(new Error('engine ended'));
+    const listener = this.listener;
     this.listener = null;
+    if (listener) listener.fail(error);
   }
 
   received(message) {
@@ -127,7 +157,9 @@ export class Engine {
   failed(text) {
     const error = new Error(text);
     if (this.whenReady) this.whenReady.reject(error);
-    if (this.listener) this.listener.fail(error);
+    const listener = this.listener;
+    this.listener = null;
+    if (listener) listener.fail(error);
   }
 
   // Writes lines into the ring; what finds no room is written as the engine reads on.
@@ -138,6 +170,7 @@ export class Engine {
   }
 
   drain() {
+    if (this.closed) return;
     const mask = this.data.length - 1;
     while (this.unsent.length > 0) {
       const bytes = this.unsent[0];
@@ -160,7 +193,9 @@ export class Engine {
   // memory) or the run ends (fresh runs). Requests wait for those before them.
   exchange(input, last, onLine = () => {}, onStart = () => {}) {
     const request = async () => {
+      if (this.closed) throw new EngineClosed();
       await this.ready;  // a fresh-run worker may have been ended and started again meanwhile
+      if (this.closed) throw new EngineClosed();
       return new Promise((resolve, reject) => {
         onStart();
         const lines = [];
@@ -177,10 +212,7 @@ export class Engine {
             this.listener = null;
             resolve(lines);
           },
-          fail: (error) => {
-            this.listener = null;
-            reject(error);
-          },
+          fail: reject,
         };
         if (this.shared) this.write(`${input}\n`);
         else this.worker.postMessage({ type: 'run', input: `uci\n${input}\n` });
@@ -192,8 +224,12 @@ export class Engine {
   }
 
   // Searches `position` (a UCI "position ..." line) with the limits of `go` ("movetime 1000",
-  // "depth 6"). onInfo(info) sees each thinking line. Resolves with the move, "0000" when there is none.
+  // "depth 6", "wtime 60000 btime 60000 winc 0 binc 0", "infinite"). onInfo(info) sees each
+  // thinking line. Resolves with the move, "0000" when there is none. Without shared memory an
+  // infinite search is sent as the deepest fixed depth, which only ending the run ends (the end
+  // of a fresh run's input would end an infinite search at once).
   search(position, go, onInfo = () => {}) {
+    if (go === 'infinite' && !this.shared) go = `depth ${DEEPEST}`;
     const search = { lastPv: null, started: false, stopped: false };
     this.running = search;
     const onLine = (text) => {
@@ -215,11 +251,11 @@ export class Engine {
         return best ? best.split(/\s+/)[1] : '0000';
       },
       (error) => {
-        if (search.stopped && search.lastPv) return search.lastPv[0];
+        if (!this.closed && search.stopped && search.lastPv) return search.lastPv[0];
         throw error;
       },
     );
-    search.result.finally(() => {
+    search.result.catch(() => {}).finally(() => {
       if (this.running === search) this.running = null;
     });
     return search.result;
@@ -234,6 +270,7 @@ export class Engine {
   }
 
   sendStop(search) {
+    if (this.closed || search.ended) return;
     if (this.shared) this.write('stop\n');
     else if (search.lastPv) this.endFreshRun(search);
     // else: the first thinking line comes within milliseconds, and ends the run then
@@ -242,10 +279,16 @@ export class Engine {
   // Without shared memory a run cannot hear "stop": the worker is ended and started afresh, and the
   // search answers with the first move of its last thinking line.
   endFreshRun(search) {
-    if (search.ended) return;
+    if (search.ended || this.closed) return;
     search.ended = true;
-    this.terminate();
-    this.start().catch((error) => this.failed(error.message));
+    this.endWorker(new Error('the search was ended'));
+    this.ready = this.load();
+  }
+
+  // A new game: the hashing build empties its table (a fresh run starts with an empty one anyway).
+  newGame() {
+    if (!this.shared) return Promise.resolve();
+    return this.exchange('ucinewgame\nisready', (line) => line === 'readyok');
   }
 
   // The evaluation breakdown of `position`, parsed (null if the engine refused the position).

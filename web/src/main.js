@@ -1,210 +1,599 @@
-// The page: the game, the board, the engine and the panels put together. Whose turn it is decides
-// what happens next: the user's move on the board, or a search by the engine in its worker.
+// The page: the game, the board, the engine and the panels put together. What happens next depends
+// on the mode and the position shown: in a game, the user's move or a search by the engine in its
+// worker (on a clock, a time per move or a depth); in analysis, a search of the position shown that
+// runs until another is shown.
 import { Board } from './board.js';
-import { Engine } from './engine.js';
+import { Engine, EngineClosed } from './engine.js';
 import { Game, START_FEN } from './game.js';
+import { EvalBar, fromWhite } from './evalbar.js';
+import { MoveList } from './movelist.js';
+import { Clocks } from './clock.js';
+import { Sounds } from './sound.js';
+import { Theme } from './theme.js';
+import { describe, acceptsDraw } from './outcome.js';
+import { playedWords, positionWords } from './words.js';
+import * as store from './store.js';
+import * as controls from './settings.js';
 import * as panels from './panels.js';
 
 const $ = (id) => document.getElementById(id);
+const other = (colour) => (colour === 'w' ? 'b' : 'w');
+const NAME = { w: 'White', b: 'Black' };
+
+const ANALYSIS_DELAY_MS = 120;   // stepping quickly through a game starts one search, at the last step
+const DRAW_SEARCH = 'movetime 300';  // the engine's look at a draw offer when it has no fresh score
+
+const kept = store.load() || {};
+controls.writeSettings(kept.settings);
+let settings = controls.readSettings();
 
 const game = new Game();
-const board = new Board($('board'), START_FEN);
+const board = new Board($('board'), START_FEN, kept.orientation === 'b' ? 'b' : 'w');
+const bar = new EvalBar($('evalbar'));
+const sounds = new Sounds(kept.sound === true);
+const moveList = new MoveList($('moves'), (ply) => showPly(ply));
+const theme = new Theme(kept.theme, (dark) => {
+  $('dark').setAttribute('aria-pressed', String(dark));
+});
+
 let engine = null;
-let settings = panels.readSettings();
-let turnToken = 0;     // raised whenever the game changes under a running search, whose move is then dropped
-let searching = false;
-let paused = false;    // after an engine fault or a taken-back move in a watched game, until the user acts
-let updates = 0;       // counts the calls of update(), so that only the latest goes on
+let ended = null;        // the end of the game (describe()), or null while it goes on
+let clocks = null;       // the clocks of a game on a clock, or null
+let search = null;       // the search the page waits for: {purpose, key, ply, fen, side, last}
+let version = 0;         // raised at every change of the game's record
+let paused = false;      // after an engine fault or a taken-back move in a watched game, until the user acts
+let updates = 0;         // counts the calls of update(), so that only the latest goes on
+let analysisTimer = null;
+let latest = null;       // the latest thinking line: {fen, white, depth, pv}
+let playScore = null;    // the engine's score of its last move: {version, white}
+let drawOffered = null;  // a draw offer waiting for the engine's search: {version}
+let notice = '';         // said before the next "Your move" (the engine's answer to a draw offer)
 
 function engineName() {
   return settings.build === 'oxel_tt' ? 'oxel_tt (hashing)' : 'oxel (plain)';
 }
 
-function engineToMove() {
-  return settings.human === 'watch' || settings.human !== game.turn();
+function analysing() {
+  return settings.human === 'both';
 }
 
-function checkSquare() {
-  if (!game.inCheck()) return null;
-  const files = 'abcdefgh';
-  const rows = game.fen().split(' ')[0].split('/');
-  const king = game.turn() === 'w' ? 'K' : 'k';
-  for (let r = 0; r < 8; r++) {
-    let f = 0;
-    for (const ch of rows[r]) {
-      if (/\d/.test(ch)) f += Number(ch);
-      else {
-        if (ch === king) return files[f] + (8 - r);
-        f += 1;
-      }
-    }
-  }
-  return null;
+// A game against the engine: the user plays one side.
+function playing() {
+  return settings.human === 'w' || settings.human === 'b';
+}
+
+function engineSide() {
+  return other(settings.human);
+}
+
+function playerNames() {
+  if (analysing()) return { w: 'you', b: 'you' };
+  if (settings.human === 'watch') return { w: engineName(), b: engineName() };
+  return { [settings.human]: 'you', [engineSide()]: engineName() };
 }
 
 function setPlayers() {
-  const you = 'You';
-  const white = settings.human === 'w' ? you : engineName();
-  const black = settings.human === 'b' ? you : engineName();
-  game.setPlayers(white, black);
+  const names = playerNames();
+  const person = (name) => (name === 'you' ? 'You' : name);
+  game.setPlayers(person(names.w), person(names.b));
+}
+
+// ---- what the page keeps ----
+
+function keep() {
+  store.save({
+    settings,
+    orientation: board.orientation(),
+    sound: sounds.on,
+    theme: theme.chosen,
+    game: {
+      startFen: game.startFen,
+      moves: game.uciMoves(),
+      view: game.view,
+      headers: game.chess.getHeaders(),
+      ended,
+      clock: clocks ? clocks.snapshot() : null,
+    },
+  });
+  store.setAddress(store.addressOf(game, game.startFen, START_FEN));
+}
+
+// The game kept in the browser, then the one in the address when it differs (a link): a link's
+// game opens in analysis.
+function restore() {
+  const saved = kept.game;
+  let restored = false;
+  if (saved && game.restore(saved.startFen, saved.moves || [], saved.view)) {
+    restored = true;
+    for (const [name, value] of Object.entries(saved.headers || {})) if (typeof value === 'string') game.chess.setHeader(name, value);
+    ended = saved.ended && saved.ended.title ? saved.ended : null;
+    if (saved.clock && saved.clock.control && !saved.clock.flagged && !ended) clocks = new Clocks(saved.clock.control, flagFell, saved.clock.left);
+  }
+  const address = store.fromAddress();
+  if (!address) return;
+  const mine = store.fromAddress(store.addressOf(game, game.startFen, START_FEN));
+  if (restored && mine && (mine.fen === address.fen && mine.pgn === address.pgn)) return;
+  openAddress(address);
+}
+
+function openAddress(address) {
+  const trial = new Game();
+  const error = address.fen !== undefined ? trial.reset(address.fen) : trial.loadPgn(address.pgn);
+  if (error) {
+    panels.showStatus(`The link's game could not be read: ${error}`, 'error');
+    return false;
+  }
+  analyseGame(trial);
+  return true;
+}
+
+// A game from elsewhere (a link, a PGN) takes the place of this one, and opens in analysis.
+function analyseGame(trial) {
+  abandonSearchOfRecord();
+  Object.assign(game, trial);
+  version++;
+  ended = null;
+  paused = false;
+  latest = null;
+  if (clocks) clocks.pause();
+  clocks = null;
+  settings.human = 'both';
+  controls.setHumanSide('both');
+  panels.clearThinking('');
+}
+
+// ---- showing the game ----
+
+function announce(text) {
+  const box = $('announce');
+  box.textContent = '';
+  setTimeout(() => (box.textContent = text), 30);
 }
 
 async function refreshBreakdown() {
   const fen = game.fen();
-  const b = await engine.evaluate(`position fen ${fen}`).catch(() => null);
-  if (game.fen() === fen) panels.showBreakdown(b, game.turn(), fen);
+  if ($('eval-value').dataset.fen === fen) return;
+  const shownEngine = engine;
+  const b = await shownEngine.evaluate(`position fen ${fen}`).catch(() => undefined);
+  if (b !== undefined && engine === shownEngine && game.fen() === fen) panels.showBreakdown(b, game.turn(), fen);
 }
 
-// Shows the game as it stands and sets off what comes next.
-// The body's data-turn says what the page waits for: "user" (a move on the board), "engine", "over",
-// or "busy" while it changes.
+// The latest line's arrow when it belongs to the position shown.
+function showLineOnBoard() {
+  const pv = latest && latest.fen === game.fen() ? latest.pv : null;
+  board.showArrow(pv && pv.length ? { from: pv[0].slice(0, 2), to: pv[0].slice(2, 4) } : null);
+}
+
+function showClocks() {
+  panels.showClocks(clocks, playerNames(), board.orientation());
+}
+
+// Shows the game as it stands and sets off what comes next. The body's data-turn says what the page
+// waits for: "user" (a move on the board), "engine", "analysis", "viewing" (a position before the
+// game's last, in a game), "over", or "busy" while it changes.
 async function update(animated = true) {
   const mine = ++updates;
   document.body.dataset.turn = 'busy';
-  setPlayers();
   board.disableInput();
-  panels.showMoves(game.history(), game.startFen);
-  panels.showPosition(game.fen(), game.pgn());
-  await board.show(game.fen(), game.lastMove(), checkSquare(), animated);
+  await board.show(game.fen(), game.shownMove(), game.checkSquare(), animated);
   if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
+  // The list follows the board, never ahead of it.
+  moveList.show(game.moves, game.startFen, game.view);
+  panels.showPosition(game.fen(), game.pgn(ended ? ended.result : null));
+  $('board-words').textContent = positionWords(game.position());
+  showLineOnBoard();
+  showClocks();
   refreshBreakdown();
+  next();
+  refreshControls();
+  keep();
+}
+
+// What comes next in the position shown.
+function next() {
   const outcome = game.outcome();
-  if (outcome) {
-    panels.showStatus(`Game over: ${outcome.result}, ${outcome.reason}.`, 'over');
+  if (!ended && outcome && !analysing()) endGame(outcome);
+  panels.showBanner(ended && !analysing() ? ended : null);
+  if (analysing()) {
+    if (clocks) clocks.pause();
+    analyse();
+    return;
+  }
+  if (ended) {
+    if (clocks) clocks.pause();
+    abandonSearch();
+    panels.showStatus(`Game over: ${ended.title.toLowerCase() === 'draw' ? 'a draw' : ended.title.replace(' wins', ' has won')}.`, 'over');
     document.body.dataset.turn = 'over';
     return;
   }
-  if (paused) {
-    panels.showStatus(`${game.turn() === 'w' ? 'White' : 'Black'} to move. Choose who plays, or move.`, 'info');
-    userTurn();
+  if (clocks) clocks.start(game.turn(game.length()));
+  const engineToMove = !paused && (settings.human === 'watch' || game.turn(game.length()) !== settings.human);
+  if (engineToMove) engineMove();
+  if (!game.atEnd()) {
+    panels.showStatus(`Move ${game.view} of ${game.length()} shown. "Play from here" goes on from this position; "Last move" returns to the game.`, 'viewing');
+    document.body.dataset.turn = 'viewing';
     return;
   }
-  if (engineToMove()) {
+  if (paused) {
+    panels.showStatus(`${NAME[game.turn()]} to move. Choose who plays, or move.`, 'info');
+    userTurn(game.turn());
+  } else if (engineToMove) {
+    panels.showStatus(`${engineName()} is thinking…`, 'thinking');
     document.body.dataset.turn = 'engine';
-    engineMove();
   } else {
-    panels.showStatus(`Your move${game.inCheck() ? ': you are in check' : ''}.`, 'your-move');
-    userTurn();
+    panels.showStatus(`${notice}Your move${game.position().inCheck() ? ': you are in check' : ''}.`, 'your-move');
+    userTurn(settings.human);
   }
 }
 
-function userTurn() {
-  board.enableInput(game.turn(), (s) => game.movesFrom(s), userMove);
+function userTurn(colour) {
+  board.enableInput(colour, (square) => game.movesFrom(square), boardMove);
   document.body.dataset.turn = 'user';
 }
+
+// The side the user may move in the position shown, or null.
+function userMayMove() {
+  const position = game.position();
+  if (position.isGameOver()) return null;
+  if (analysing()) return game.turn();
+  if (ended || !game.atEnd()) return null;
+  if (paused) return game.turn();
+  return playing() && game.turn() === settings.human ? settings.human : null;
+}
+
+function refreshControls() {
+  const atStart = game.view === 0, atEnd = game.atEnd();
+  $('first').disabled = $('previous').disabled = atStart;
+  $('next').disabled = $('last').disabled = atEnd;
+  const liveClockGame = Boolean(clocks) && !ended && !analysing();
+  $('play-here').disabled = (atEnd && playing() && !ended) || (liveClockGame && atEnd);
+  $('takeback').disabled = game.length() === 0 || liveClockGame;
+  $('resign').disabled = $('draw').disabled = !playing() || Boolean(ended);
+  const movable = userMayMove() !== null;
+  $('move-input').disabled = !movable;
+  $('move-form').querySelector('button').disabled = !movable;
+}
+
+// ---- the engine's searches ----
+
+function startSearch(purpose, ply, go, key) {
+  const s = { purpose, key, ply, fen: game.fen(ply), side: game.turn(ply), prefix: game.moveNumberPrefix(ply), last: null, since: performance.now() };
+  search = s;
+  panels.setSearching(purpose === 'play');
+  panels.clearThinking('');
+  document.body.dataset.go = go;
+  s.result = engine.search(game.uciPosition(ply), go, (info) => thinking(s, info));
+  return s;
+}
+
+function thinking(s, info) {
+  if (search !== s) return;
+  const white = fromWhite(info.score, s.side);
+  s.last = { white, depth: info.depth };
+  latest = { fen: s.fen, white, depth: info.depth, pv: info.pv };
+  panels.addThinking(info, white, game.sanLine(info.pv, s.ply), s.prefix);
+  bar.show(white);
+  panels.showSearchScore(white, info.depth, s.fen);
+  showLineOnBoard();
+}
+
+// Leaves the search the page waits for, if any: its answer is dropped.
+function abandonSearch() {
+  clearTimeout(analysisTimer);
+  if (!search) return;
+  search = null;
+  engine.stop();
+  panels.setSearching(false);
+}
+
+function searchFailed(s, error) {
+  if (search !== s || error instanceof EngineClosed) return;
+  search = null;
+  panels.setSearching(false);
+  paused = true;
+  panels.showStatus(`The engine stopped: ${error.message}`, 'error');
+}
+
+// The engine's move in the game (the position at the game's end), unless it is already searching it.
+function engineMove() {
+  const key = `play:${version}`;
+  if (search && search.key === key) return;
+  abandonSearch();
+  const ply = game.length();
+  const s = startSearch('play', ply, clocks ? clocks.goWords() : settings.go, key);
+  s.result.then((move) => engineMoved(s, move), (error) => searchFailed(s, error));
+}
+
+function engineMoved(s, move) {
+  if (search !== s) return;
+  search = null;
+  document.body.dataset.searchMs = String(Math.round(performance.now() - s.since));
+  panels.setSearching(false);
+  if (drawOffered) {
+    drawOffered = null;
+    if (answerDraw(s.last ? s.last.white : null, false)) return;
+  }
+  const colour = game.turn(game.length());
+  const shown = game.atEnd() ? null : game.view;
+  game.show(game.length());
+  const played = game.play(move);
+  if (!played) {
+    if (shown !== null) game.show(shown);
+    paused = true;
+    panels.showStatus(`${engineName()} answered "${move}", which is not a legal move here. The game is paused.`, 'error');
+    userTurn(game.turn());
+    return;
+  }
+  version++;
+  playScore = { version, white: s.last ? s.last.white : null };
+  if (clocks) clocks.moved(colour);
+  if (shown !== null) game.show(shown);
+  sounds.playMove(played);
+  announce(playedWords(settings.human === 'watch' ? `${NAME[colour]}, the engine,` : 'Engine', played));
+  update(true);
+}
+
+// In analysis: the position shown, searched until another is shown.
+function analyse() {
+  const ply = game.view;
+  const position = game.position();
+  if (position.isGameOver()) {
+    board.disableInput();
+    abandonSearch();
+    panels.showStatus(`Analysis: the game is over in this position${position.isCheckmate() ? ' (checkmate)' : ''}.`, 'info');
+    const white = position.isCheckmate() ? { mate: 0, winner: other(position.turn()) } : { cp: 0 };
+    bar.show(white);
+    panels.showSearchScore(white, 0, game.fen());
+    document.body.dataset.turn = 'analysis';
+    return;
+  }
+  userTurn(game.turn());
+  document.body.dataset.turn = 'analysis';
+  panels.showStatus(`Analysis: ${NAME[game.turn()]} to move. The engine thinks until another position is shown; move either side.`, 'analysis');
+  const key = `analyse:${version}:${ply}`;
+  if (search && search.key === key) return;
+  abandonSearch();
+  analysisTimer = setTimeout(() => {
+    if (!analysing() || game.view !== ply) return;
+    const s = startSearch('analyse', ply, 'infinite', key);
+    s.result.then(() => {
+      if (search === s) search = null;
+    }, (error) => searchFailed(s, error));
+  }, ANALYSIS_DELAY_MS);
+}
+
+// ---- the user's moves ----
 
 function userMove(move) {
   if (!move) {
     update(false);
     return false;
   }
+  const colour = userMayMove();
+  if (!colour) return false;
+  const legal = game.parseMove(move);
+  if (!legal || legal.color !== colour) return false;
+  abandonSearchOfRecord();
   const played = game.play(move);
-  if (!played) return false;
+  version++;
   document.body.dataset.turn = 'busy';
   if (paused && settings.human === 'watch') {
     // A move made in a paused watched game: the user takes over the side that just moved.
     settings.human = played.color;
-    panels.setHumanSide(played.color);
+    controls.setHumanSide(played.color);
+    setPlayers();
   }
   paused = false;
-  setTimeout(() => update(false), 0);
-  return true;
+  notice = '';
+  if (clocks && !analysing()) clocks.moved(played.color);
+  sounds.playMove(played);
+  announce(playedWords(analysing() ? NAME[played.color] : 'You', played));
+  return played;
 }
 
-async function engineMove() {
-  const token = ++turnToken;
-  const sideToMove = game.turn();
-  const prefix = game.moveNumberPrefix();
-  searching = true;
-  panels.setSearching(true);
-  panels.clearThinking('');
-  panels.showStatus(`${engineName()} is thinking…`, 'thinking');
-  let move;
-  try {
-    move = await engine.search(game.uciPosition(), settings.go, (info) => {
-      if (token === turnToken) panels.addThinking(info, sideToMove, game.sanLine(info.pv), prefix);
-    });
-  } catch (error) {
-    if (token !== turnToken) return;
-    searching = false;
-    panels.setSearching(false);
-    paused = true;
-    panels.showStatus(`The engine stopped: ${error.message}`, 'error');
-    return;
+// A change of the game's record ends any search of it (an analysis, a look at a draw offer).
+function abandonSearchOfRecord() {
+  drawOffered = null;
+  abandonSearch();
+}
+
+function boardMove(move) {
+  const played = userMove(move);
+  if (played) setTimeout(() => update(false), 0);
+  return Boolean(played);
+}
+
+function typedMove(event) {
+  event.preventDefault();
+  const input = $('move-input');
+  const text = input.value.trim();
+  const error = $('move-error');
+  if (!text) return;
+  const colour = userMayMove();
+  const legal = colour ? game.parseMove(text) : null;
+  if (!colour) {
+    error.textContent = 'It is not your move.';
+  } else if (!legal || legal.color !== colour) {
+    error.textContent = `"${text}" is not a legal move here. Type it as Nf3, exd5, O-O, e8=Q or as g1f3.`;
+  } else {
+    error.textContent = '';
+    input.value = '';
+    userMove(text);
+    update(true);
   }
-  if (token !== turnToken) return;
-  searching = false;
-  panels.setSearching(false);
-  const played = game.play(move);
-  if (!played) {
-    paused = true;
-    panels.showStatus(`${engineName()} answered "${move}", which is not a legal move here. The game is paused.`, 'error');
-    userTurn();
-    return;
-  }
-  update(true);
 }
 
-// Leaves the running search, if any: its move is not played.
-function abandonSearch() {
-  turnToken++;
-  if (searching) engine.stop();
-  searching = false;
-  panels.setSearching(false);
+// ---- the game's controls ----
+
+function showPly(ply) {
+  const before = game.view;
+  if (game.show(ply) === before) return;
+  if (board.promotionOpen()) return;
+  update(Math.abs(game.view - before) === 1);
 }
 
-async function startEngine(build) {
-  if (engine) engine.terminate();
-  engine = new Engine(build);
-  panels.showMode(engine.shared);
-  panels.showStatus(`Loading ${engineName()}…`, 'info');
-  await engine.start();
+function newClocks() {
+  if (clocks) clocks.pause();
+  clocks = settings.think === 'clock' && !analysing() ? new Clocks(settings.control, flagFell) : null;
 }
 
 function newGame(fen = START_FEN) {
-  abandonSearch();
+  abandonSearchOfRecord();
   paused = false;
+  ended = null;
+  latest = null;
+  playScore = null;
+  bar.clear();
   game.reset(fen);
-  board.setOrientation(settings.human === 'b' ? 'b' : 'w');
+  version++;
+  setPlayers();
+  newClocks();
+  if (settings.human === 'w' || settings.human === 'b') setOrientation(settings.human);
   panels.clearThinking('');
-  if (engine.shared) engine.exchange('ucinewgame\nisready', (line) => line === 'readyok');
+  panels.showSearchScore(null);
+  engine.newGame().catch(() => {});
+  update(false);
+}
+
+function playFromHere() {
+  abandonSearchOfRecord();
+  game.truncate(game.view);
+  version++;
+  ended = null;
+  paused = false;
+  if (!playing()) {
+    settings.human = game.turn();
+    controls.setHumanSide(settings.human);
+  }
+  setPlayers();
+  newClocks();
   update(false);
 }
 
 function takeBack() {
-  abandonSearch();
-  if (game.history().length === 0) {
+  abandonSearchOfRecord();
+  if (game.length() === 0) {
     update(false);
     return;
   }
-  if (settings.human === 'watch') {
-    game.undo();
+  game.undo();
+  if (playing()) {
+    while (game.length() > 0 && game.turn() !== settings.human) game.undo();
+  } else if (settings.human === 'watch') {
     paused = true;  // watching stops here: the user moves next, or chooses who plays
-  } else {
-    game.undo();
-    while (game.history().length > 0 && game.turn() !== settings.human) game.undo();
   }
+  version++;
+  ended = null;
   panels.clearThinking('');
   update(false);
 }
 
+function endGame(end) {
+  ended = describe(end);
+  if (clocks) clocks.pause();
+  abandonSearchOfRecord();
+  sounds.play('end');
+  announce(`Game over. ${ended.title} ${ended.detail}`);
+}
+
+function flagFell(colour) {
+  if (ended || analysing()) return;
+  endGame(game.canMate(other(colour)) ? { winner: other(colour), reason: 'time' } : { loser: colour, reason: 'time, no mating material' });
+  update(false);
+}
+
+function resign() {
+  if (!playing() || ended) return;
+  endGame({ winner: engineSide(), reason: 'resignation' });
+  update(false);
+}
+
+// Decides a draw offer from the engine's score; returns whether it was accepted (the game is then
+// over). Refused on the user's turn, the page shows the answer with the user's move to come.
+function answerDraw(white, usersTurn) {
+  if (acceptsDraw(white, engineSide())) {
+    endGame({ reason: 'agreement' });
+    update(false);
+    return true;
+  }
+  notice = `${engineName()} declines the draw. `;
+  announce(notice.trim());
+  if (usersTurn) update(false);
+  return false;
+}
+
+function offerDraw() {
+  if (!playing() || ended) return;
+  notice = '';
+  if (search && search.purpose === 'play') {
+    // The engine answers when it has thought about its move.
+    drawOffered = { version };
+    panels.showStatus(`You offer a draw; ${engineName()} answers when it has thought.`, 'thinking');
+    return;
+  }
+  if (playScore && playScore.version === version && playScore.white) {
+    answerDraw(playScore.white, true);
+    return;
+  }
+  // No fresh score (the game has just begun, or a move was taken back): a short look first.
+  const s = startSearch('draw', game.length(), DRAW_SEARCH, `draw:${version}`);
+  panels.setSearching(false);
+  s.result.then(() => {
+    if (search !== s) return;
+    search = null;
+    answerDraw(s.last ? s.last.white : null, true);
+  }, (error) => searchFailed(s, error));
+}
+
+function setOrientation(colour) {
+  board.setOrientation(colour);
+  bar.setOrientation(colour);
+  showClocks();
+}
+
+function flip() {
+  board.flip();
+  bar.setOrientation(board.orientation());
+  showClocks();
+  keep();
+}
+
+async function startEngine(build) {
+  if (engine) engine.close();
+  engine = new Engine(build);
+  panels.showMode(engine.shared);
+  panels.showStatus(`Loading ${engineName()}…`, 'info');
+  delete $('eval-value').dataset.fen;
+  const mine = engine;
+  await mine.start().catch((error) => {
+    if (!(error instanceof EngineClosed)) throw error;
+  });
+}
+
 async function setUp() {
-  const fen = $('fen').value.trim();
   const error = $('fen-error');
   const trial = new Game();
-  const refused = trial.reset(fen);
+  const refused = trial.reset($('fen').value);
   if (refused) {
     error.textContent = refused;
     return;
   }
-  abandonSearch();
-  const check = await engine.evaluate(`position fen ${fen}`);
+  const check = await engine.evaluate(`position fen ${trial.startFen}`).catch(() => null);
   if (!check) {
     error.textContent = 'oxel cannot play from this position.';
     return;
   }
   error.textContent = '';
-  newGame(fen);
+  newGame(trial.startFen);
+}
+
+function importPgn(text) {
+  const trial = new Game();
+  const refused = trial.loadPgn(text);
+  if (refused) return refused;
+  analyseGame(trial);
+  update(false);
+  return null;
 }
 
 async function copy(text, box, button) {
@@ -214,43 +603,112 @@ async function copy(text, box, button) {
   setTimeout(() => (button.textContent = label), 1200);
 }
 
+// ←, →, Home and End step through the game, unless a text field or a dialog has the keys.
+function stepKeys(event) {
+  if (event.altKey || event.ctrlKey || event.metaKey) return;
+  const target = event.target;
+  if (target.closest && target.closest('input, textarea, select, dialog[open]')) return;
+  const steps = { ArrowLeft: game.view - 1, ArrowRight: game.view + 1, Home: 0, End: game.length() };
+  if (!(event.key in steps)) return;
+  event.preventDefault();
+  showPly(steps[event.key]);
+}
+
+function settingsChanged() {
+  const before = settings;
+  settings = controls.readSettings();
+  controls.showThinkFields();
+  if (before.human !== settings.human) {
+    abandonSearch();
+    paused = false;
+    if (playing()) setOrientation(settings.human);
+    if (!analysing() && clocks) clocks.pause();
+    setPlayers();
+    update(false);
+  }
+  keep();
+}
+
 function wire() {
   $('new').addEventListener('click', () => newGame());
+  $('banner-new').addEventListener('click', () => newGame());
+  $('banner-analyse').addEventListener('click', () => {
+    settings.human = 'both';
+    controls.setHumanSide('both');
+    settings = controls.readSettings();
+    update(false);
+  });
   $('takeback').addEventListener('click', takeBack);
-  $('flip').addEventListener('click', () => board.flip());
+  $('flip').addEventListener('click', flip);
   $('movenow').addEventListener('click', () => engine.stop());
+  $('resign').addEventListener('click', resign);
+  $('draw').addEventListener('click', offerDraw);
+  $('play-here').addEventListener('click', playFromHere);
+  $('first').addEventListener('click', () => showPly(0));
+  $('previous').addEventListener('click', () => showPly(game.view - 1));
+  $('next').addEventListener('click', () => showPly(game.view + 1));
+  $('last').addEventListener('click', () => showPly(game.length()));
+  document.addEventListener('keydown', stepKeys);
+  $('move-form').addEventListener('submit', typedMove);
   $('setup').addEventListener('click', setUp);
   $('fen').addEventListener('keydown', (e) => {
     if (e.key === 'Enter') setUp();
   });
-  $('copy-fen').addEventListener('click', (e) => copy(game.fen(), $('fen'), e.target));
-  $('copy-pgn').addEventListener('click', (e) => copy(game.pgn(), $('pgn'), e.target));
-  $('side-choice').addEventListener('change', () => {
-    settings = panels.readSettings();
-    abandonSearch();
-    paused = false;
-    if (settings.human !== 'watch') board.setOrientation(settings.human);
-    update(false);
+  $('copy-fen').addEventListener('click', (e) => copy(game.fen(), $('fen'), e.currentTarget));
+  $('copy-pgn').addEventListener('click', (e) => copy(game.pgn(ended ? ended.result : null), $('pgn'), e.currentTarget));
+  const dialog = $('import-dialog');
+  $('import').addEventListener('click', () => {
+    $('import-error').textContent = '';
+    dialog.showModal();
+    $('import-text').focus();
   });
+  $('import-form').addEventListener('submit', (event) => {
+    if (event.submitter && event.submitter.value === 'cancel') return;
+    const refused = importPgn($('import-text').value);
+    if (refused) {
+      event.preventDefault();
+      $('import-error').textContent = refused;
+    } else {
+      $('import-text').value = '';
+    }
+  });
+  $('sound').addEventListener('click', () => {
+    sounds.setOn(!sounds.on);
+    $('sound').setAttribute('aria-pressed', String(sounds.on));
+    keep();
+  });
+  $('dark').addEventListener('click', () => {
+    theme.toggle();
+    keep();
+  });
+  for (const id of ['side-choice', 'level', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
+    $(id).addEventListener('change', settingsChanged);
   $('build').addEventListener('change', async () => {
-    settings = panels.readSettings();
+    settings = controls.readSettings();
     abandonSearch();
     await startEngine(settings.build);
     update(false);
   });
-  $('limit-kind').addEventListener('change', () => {
-    panels.onLimitKindChange();
-    settings = panels.readSettings();
+  window.addEventListener('hashchange', () => {
+    const address = store.fromAddress();
+    const mine = store.fromAddress(store.addressOf(game, game.startFen, START_FEN));
+    if (!address || (mine && mine.fen === address.fen && mine.pgn === address.pgn)) return;
+    if (openAddress(address)) update(false);
   });
-  $('limit-value').addEventListener('change', () => {
-    settings = panels.readSettings();
-  });
+  window.addEventListener('pagehide', keep);
+  setInterval(() => {
+    if (clocks && clocks.running) showClocks();
+  }, 100);
 }
 
 async function main() {
-  wire();
+  $('sound').setAttribute('aria-pressed', String(sounds.on));
+  bar.setOrientation(board.orientation());
+  restore();
+  if (game.length() === 0 && !kept.game) setPlayers();
   panels.setSearching(false);
   await startEngine(settings.build);
+  wire();  // the controls work once there is an engine to ask
   update(false);
 }
 

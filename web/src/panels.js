@@ -1,6 +1,8 @@
-// The panels beside the board: the move list, the thinking lines, the evaluation breakdown, the
-// status line and the settings. They draw what they are given and read the controls; main.js
-// decides what happens.
+// The panels beside the board: the thinking lines, the search's score and the evaluation
+// breakdown, the status line, the game-over banner, the clocks and the position's FEN and PGN. They
+// draw what they are given; main.js decides what happens.
+import { scoreText, scoreWords } from './evalbar.js';
+import { clockText } from './clock.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -19,47 +21,11 @@ export function showStatus(text, kind = 'info') {
 }
 
 export function showMode(shared) {
-  $('mode').textContent = shared ? 'engine in a worker, stops at once' : 'plain host: each search is a fresh run';
+  $('mode').textContent = shared ? 'runs in a worker and stops at once' : 'plain host: each search is a fresh run';
   $('mode').title = shared
     ? 'The page is cross-origin isolated: the engine runs for the whole session and hears "stop" during its search.'
     : 'Without cross-origin isolation every search is a fresh run of the engine. "Move now" ends it and plays the first move of its last thinking line.';
   $('movenow').title = shared ? 'Stop the search and play its best move' : 'End the search and play the first move of its last thinking line';
-}
-
-// The moves in SAN, two to a numbered row; the last one marked.
-export function showMoves(history, startFen) {
-  const list = $('moves');
-  list.replaceChildren();
-  let number = Number(startFen.split(' ')[5]) || 1;
-  let row = null;
-  history.forEach((move, i) => {
-    if (!row || move.color === 'w') {
-      row = document.createElement('li');
-      const n = document.createElement('span');
-      n.className = 'number';
-      n.textContent = move.color === 'w' ? `${number}.` : `${number}...`;
-      row.appendChild(n);
-      list.appendChild(row);
-    }
-    const m = document.createElement('span');
-    m.className = 'move' + (i === history.length - 1 ? ' last' : '');
-    m.textContent = move.san;
-    row.appendChild(m);
-    if (move.color === 'b') number += 1;
-  });
-  list.scrollTop = list.scrollHeight;
-}
-
-// A score from the side to move's view, shown from White's: "+0.35", "-1.20", "#3", "#-2".
-export function scoreText(score, sideToMove) {
-  if (!score) return '';
-  const sign = sideToMove === 'w' ? 1 : -1;
-  if (score.kind === 'mate') {
-    const v = sign * score.value;
-    return v >= 0 ? `#${v}` : `#-${-v}`;
-  }
-  const v = (sign * score.value) / 100;
-  return (v > 0 ? '+' : '') + v.toFixed(2);
 }
 
 function count(n) {
@@ -73,18 +39,37 @@ export function clearThinking(text = '') {
   $('thinking-note').textContent = text;
 }
 
-// One thinking line at the top of the table: depth, score, nodes, speed and the line in SAN.
-export function addThinking(info, sideToMove, sanLine, movePrefix) {
+// Speeds measured over less time than this are mostly the clock's grain: "55 nodes, 55k nps".
+export const NPS_MIN_TIME_MS = 100;
+
+// One thinking line at the top of the table: depth, score (from White's side), nodes, speed (once
+// the search has run long enough to measure it) and the line in SAN.
+export function addThinking(info, white, sanLine, movePrefix) {
   const body = $('thinking').querySelector('tbody');
   const row = document.createElement('tr');
   cell(row, String(info.depth), 'num');
-  cell(row, scoreText(info.score, sideToMove), 'num score');
+  cell(row, scoreText(white), 'num score');
   cell(row, count(info.nodes), 'num');
-  cell(row, count(info.nps), 'num');
+  cell(row, info.time >= NPS_MIN_TIME_MS && info.nps > 0 ? count(info.nps) : '–', 'num nps');
   const line = sanLine.length ? `${movePrefix} ${sanLine.join(' ')}` : info.pv.join(' ');
   cell(row, line, 'pv');
   body.insertBefore(row, body.firstChild);
+  while (body.rows.length > 40) body.deleteRow(body.rows.length - 1);
   $('thinking-note').textContent = '';
+}
+
+// The search's score, the headline of the evaluation card, with the depth it comes from.
+export function showSearchScore(white, depth, fen) {
+  const headline = $('search-score');
+  headline.dataset.fen = fen || '';
+  if (!white) {
+    headline.querySelector('strong').textContent = '…';
+    headline.querySelector('span').textContent = ' the search has no score yet';
+    return;
+  }
+  headline.querySelector('strong').textContent = scoreText(white);
+  const source = depth > 0 ? `search, depth ${depth}` : 'on the board, no search';
+  headline.querySelector('span').textContent = ` ${scoreWords(white).replace(/^[^,]*, /, '')} (${source})`;
 }
 
 // The evaluation breakdown: a row per term (terms that are zero on both sides are dimmed), the
@@ -96,6 +81,7 @@ export function showBreakdown(b, sideToMove, fen) {
   foot.replaceChildren();
   if (!b) {
     $('eval-value').textContent = '';
+    delete $('eval-value').dataset.fen;
     return;
   }
   for (const t of b.terms) {
@@ -127,38 +113,8 @@ export function showBreakdown(b, sideToMove, fen) {
   value.dataset.total = String(b.total.diff);
   const white = b.total.diff;
   const side = sideToMove === 'w' ? 'White' : 'Black';
-  const verdict = white > 0 ? 'White is better' : white < 0 ? 'Black is better' : 'level';
-  value.replaceChildren();
-  const pawns = document.createElement('strong');
-  pawns.textContent = `${white > 0 ? '+' : ''}${(white / 100).toFixed(2)}`;
-  const words = document.createElement('span');
-  words.textContent = ` ${verdict} (the engine's value for ${side}, to move: ${b.value})`;
-  value.append(pawns, words);
-}
-
-export function readSettings() {
-  const kind = $('limit-kind').value;
-  const value = Math.max(1, Number($('limit-value').value) || 1);
-  return {
-    human: $('side-choice').value,  // 'w', 'b' or 'watch'
-    build: $('build').value,
-    go: kind === 'depth' ? `depth ${Math.min(30, Math.round(value))}` : `movetime ${Math.round(value * 1000)}`,
-  };
-}
-
-export function setHumanSide(side) {
-  $('side-choice').value = side;
-}
-
-// The strength control: seconds per move or plies; each keeps its own value.
-export function onLimitKindChange() {
-  const kind = $('limit-kind').value;
-  const input = $('limit-value');
-  input.dataset[kind === 'depth' ? 'movetime' : 'depth'] = input.value;
-  input.value = input.dataset[kind] || (kind === 'depth' ? '6' : '1');
-  input.step = kind === 'depth' ? '1' : '0.1';
-  input.min = kind === 'depth' ? '1' : '0.1';
-  $('limit-unit').textContent = kind === 'depth' ? 'plies' : 's';
+  value.textContent = `Static evaluation: ${white > 0 ? '+' : ''}${(white / 100).toFixed(2)} from White's side ` +
+    `(the engine's value for ${side}, to move: ${b.value}), before any search.`;
 }
 
 export function showPosition(fen, pgn) {
@@ -169,6 +125,33 @@ export function showPosition(fen, pgn) {
 export function setSearching(searching) {
   $('movenow').disabled = !searching;
   document.body.classList.toggle('searching', searching);
+}
+
+// The game-over banner: who won and why, or hidden while the game goes on.
+export function showBanner(ended) {
+  const banner = $('banner');
+  banner.hidden = !ended;
+  if (!ended) return;
+  $('banner-title').textContent = ended.title;
+  $('banner-reason').textContent = ended.detail;
+  banner.dataset.result = ended.result;
+}
+
+// The clocks, each with its side and player; the running one marked. Hidden without a clock.
+export function showClocks(clocks, names, orientation) {
+  const box = $('clocks');
+  box.hidden = !clocks;
+  if (!clocks) return;
+  box.classList.toggle('flipped', orientation === 'b');
+  for (const colour of ['w', 'b']) {
+    const clock = $(`clock-${colour}`);
+    const left = clocks.remaining(colour);
+    clock.querySelector('.who').textContent = `${colour === 'w' ? 'White' : 'Black'}: ${names[colour]}`;
+    clock.querySelector('.time').textContent = clockText(left);
+    clock.dataset.ms = String(Math.max(0, Math.round(left)));
+    clock.classList.toggle('running', clocks.running === colour);
+    clock.classList.toggle('low', left < 10000);
+  }
 }
 
 // Copies text to the clipboard, or selects it in its box for copying by hand where the browser
