@@ -16,13 +16,26 @@ const RING_HEADER_BYTES = 16;  // write count, read count, closed flag, spare: f
 let createModule = null;  // the build's factory, once loaded
 let compiled = null;      // its compiled WebAssembly module, instantiated afresh for each run
 
-// The engine's output, cut into lines and sent to the page.
+// The engine's output, cut into lines and sent to the page in batches: a batch goes when the engine
+// looks at its input (while it searches, at every clock check; between commands, when it waits for
+// the next), when the run ends, and whenever it holds LINES_PER_BATCH lines. So a thinking line
+// reaches the page at once, and the tens of thousands of lines of a trace in a few messages.
+const LINES_PER_BATCH = 4096;
+let batch = [];
+
+function flushLines() {
+  if (batch.length === 0) return;
+  postMessage({ type: 'lines', texts: batch });
+  batch = [];
+}
+
 function lineWriter() {
   let bytes = [];
   return (byte) => {
     if (byte === 10) {
-      postMessage({ type: 'line', text: String.fromCharCode.apply(null, bytes) });
+      batch.push(String.fromCharCode.apply(null, bytes));
       bytes = [];
+      if (batch.length >= LINES_PER_BATCH) flushLines();
     } else {
       bytes.push(byte);
     }
@@ -36,6 +49,7 @@ function ringInput(ring) {
   const mask = data.length - 1;
   return {
     read(room) {
+      flushLines();
       for (;;) {
         const written = Atomics.load(head, 0), read = Atomics.load(head, 1);
         const available = (written - read) | 0;
@@ -51,6 +65,7 @@ function ringInput(ring) {
       }
     },
     waiting() {
+      flushLines();
       return Atomics.load(head, 0) !== Atomics.load(head, 1) || Atomics.load(head, 2) !== 0;
     },
   };
@@ -61,12 +76,14 @@ function wholeInput(text) {
   let bytes = new TextEncoder().encode(text);
   return {
     read(room) {
+      flushLines();
       if (bytes.length === 0) return null;
       const out = bytes.subarray(0, room);
       bytes = bytes.subarray(out.length);
       return out;
     },
     waiting() {
+      flushLines();
       return true;
     },
   };
@@ -83,7 +100,11 @@ async function run(input) {
     stderr: lineWriter(),
   });
   engine.oxelInput = input;
-  engine.callMain([]);
+  try {
+    engine.callMain([]);
+  } finally {
+    flushLines();
+  }
 }
 
 async function load(build) {
