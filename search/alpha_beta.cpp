@@ -55,7 +55,8 @@ int alpha_beta(int alpha, int beta, int depth) {
     MoveWalk walk = start_move_walk(hash_move, safety);
     for (Move move; make_next_move(walk, move);) {
         ++legal_moves;
-        const int x = -alpha_beta<Trace>(-beta, -alpha, depth - 1);
+        // A child of depth 0 is a leaf, which goes straight to the capture search.
+        const int x = depth > 1 ? -alpha_beta<Trace>(-beta, -alpha, depth - 1) : -capture_search<Trace>(-beta, -alpha);
         undo_move();
         if (x <= alpha) continue;
 
