@@ -6,6 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PGO_BUILD ?= build-pgo
 WINDOWS_BUILD ?= build-windows
+DEB_BUILD ?= build-deb
 JOBS ?= 4
 PREFIX ?= /usr/local
 NEED = setup/need.sh
@@ -19,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install clean match
+	serve install deb format clean match
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -51,7 +52,7 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	@if $(NEED) --check windows; then $(MAKE) --no-print-directory windows-programs; fi
 	@if $(NEED) --check web; then $(MAKE) --no-print-directory web-site; fi
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # What every test needs, installed where missing, then the suite.
 check:
@@ -66,13 +67,13 @@ test-web: web
 	ctest --test-dir $(BUILD) --output-on-failure -L web
 
 # The page in one folder, $(WEB_SITE), that any static host can serve: both engines in WebAssembly,
-# the page and its libraries. Installs Emscripten, Node.js and npm when they are missing.
+# the page and its libraries. Installs cmake, Emscripten, Node.js and npm when they are missing.
 web:
 	$(NEED) web
 	$(MAKE) --no-print-directory web-site
 
 web-site:
-	web/build.sh $(WEB_SITE)
+	JOBS=$(JOBS) web/build.sh $(WEB_SITE)
 
 # Builds the page and serves it on this machine; open the address it prints. WEB_LAN=1 serves it to
 # the local network too (a phone), with a warning.
@@ -84,7 +85,7 @@ test-sanitize:
 	$(NEED) build
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=ON -DOXEL_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j4
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # Both fuzz targets (clang, libFuzzer) at once, FUZZ_SECONDS each, from the stored corpus.
 fuzz:
@@ -110,8 +111,8 @@ pgo:
 	cmake --build $(PGO_BUILD) -j $(JOBS) --target oxel oxel_tt
 
 # Both programs for 64-bit Windows, cross-built with MinGW-w64 and linked statically, with every
-# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-windows.zip. Installs MinGW-w64 and
-# zip when they are missing.
+# warning an error: $(WINDOWS_BUILD)/oxel.exe, oxel_tt.exe and oxel-VERSION-windows.zip. Installs cmake,
+# MinGW-w64 and zip when they are missing.
 windows:
 	$(NEED) windows
 	$(MAKE) --no-print-directory windows-programs
@@ -129,9 +130,30 @@ match: programs
 	match/install.sh
 	node match/match.mjs $(ARGS)
 
-# Both programs, once built, and their manual pages under PREFIX (bin/, share/man/man6/).
+# Both programs, their manual pages and the plugin files by which xboard lists them, under PREFIX
+# (bin/, share/man/man6/, share/games/plugins/uci/). Builds the programs first where $(BUILD) has
+# none yet, and brings them up to date where it has.
 install:
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  echo "make install: nothing is built in $(BUILD) yet, so the programs are built first"; \
+	  $(MAKE) --no-print-directory programs; \
+	fi
+	cmake --build $(BUILD) -j $(JOBS) --target oxel oxel_tt
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, $(DEB_BUILD)/oxel_VERSION_ARCH.deb: both programs in /usr/games, their manual
+# pages, the plugin files and the licence as its copyright file (deb/build.sh). Installs what it
+# needs when it is missing (the group deb of setup/needs.txt).
+deb:
+	$(NEED) build deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_INSTALL_BINDIR=games -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target deb
+
+# Lays out every C++ file as .clang-format says (the format test fails on one that needs it).
+format:
+	$(NEED) format
+	git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' | xargs -0 clang-format-14 -i
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DEB_BUILD)

@@ -9,10 +9,10 @@
 #include "position/position.h"
 
 const char *const eval_term_names[EVAL_TERM_COUNT] = {
-    "material pieces", "material pawns",    "pawn table",        "doubled pawns",
-    "isolated pawns",  "backward pawns",    "passed pawns",      "knight table",
-    "bishop table",    "rook files",        "rook seventh row",  "king safety table",
-    "king safety shield", "king safety storm", "king safety open files", "king endgame table",
+    "material pieces",    "material pawns",    "pawn table",         "doubled pawns",     "isolated pawns",
+    "backward pawns",     "passed pawns",      "knight table",       "bishop table",      "rook files",
+    "rook seventh row",   "king safety table", "king safety shield", "king safety storm", "king safety open files",
+    "king endgame table",
 };
 
 namespace {

@@ -9,8 +9,8 @@
 
 int material_in_pieces(int c) {
     const int *count = piece_count[c];
-    return piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] +
-           piece_value[ROOK] * count[ROOK] + piece_value[QUEEN] * count[QUEEN];
+    return piece_value[KNIGHT] * count[KNIGHT] + piece_value[BISHOP] * count[BISHOP] + piece_value[ROOK] * count[ROOK] +
+           piece_value[QUEEN] * count[QUEEN];
 }
 
 int rook_file_score(int c, uint64_t rooks, const PawnInfo &pawns) {

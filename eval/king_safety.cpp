@@ -26,9 +26,7 @@ int shield_score(int c, int i) {
     return advance == 0 ? 0 : advance == 1 ? -w.moved_one : -w.moved_further;
 }
 
-int storm_score(int c, int i) {
-    return pawns_on_file(c ^ 1, i) ? storm_by_advance[rear_pawn_advance(c ^ 1, i)] : 0;
-}
+int storm_score(int c, int i) { return pawns_on_file(c ^ 1, i) ? storm_by_advance[rear_pawn_advance(c ^ 1, i)] : 0; }
 
 // A king on the a-, b- or c-file (any row) is judged by the shield and storm of those three files, on
 // the f-, g- or h-file by those of the f- to h-files; on the d- or e-file by the open files around it.

@@ -5,7 +5,7 @@
 // Pawn structure.
 constexpr int DOUBLED_PAWN = -10;  // for each own pawn behind it on its file
 constexpr int ISOLATED_PAWN = -20;
-constexpr int BACKWARD_PAWN = -8;  // not for an isolated pawn
+constexpr int BACKWARD_PAWN = -8;        // not for an isolated pawn
 constexpr int PASSED_PAWN_PER_ROW = 20;  // for each row a passed pawn stands beyond its first rank
 
 // Rooks.

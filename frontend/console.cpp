@@ -130,6 +130,7 @@ struct Command {
     const char *word;
     bool (*run)();
 };
+// clang-format off
 const Command commands[] = {
     {"on", [] { engine_side = side_to_move; return true; }},
     {"off", [] { engine_side = EMPTY; return true; }},
@@ -152,6 +153,7 @@ const Command commands[] = {
     {"eval", [] { print_eval_breakdown(); return true; }},
     {"trace", [] { trace_line(); return true; }},
 };
+// clang-format on
 
 }  // namespace
 

@@ -58,9 +58,7 @@ void skip_space() {
 }
 
 // Whether bytes (or the end of input) can be read at once, without waiting.
-bool input_waiting() {
-    return buffer_pos < buffer_len || memory_data || at_end || standard_input_waiting();
-}
+bool input_waiting() { return buffer_pos < buffer_len || memory_data || at_end || standard_input_waiting(); }
 
 }  // namespace
 

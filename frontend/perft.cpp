@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "frontend/bench.h"
+#include "platform/clock.h"
 #include "position/perft.h"
 #include "position/text.h"
-#include "platform/clock.h"
 
 // Moves are made down to ply `depth` and lists generated at the plies above it, which must all lie
 // within the ply-indexed tables.

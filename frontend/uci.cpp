@@ -89,7 +89,7 @@ bool read_number(const char *&s, long long *value) {
 }
 
 void identify() {
-    std::printf("id name %s\n", engine_name);
+    std::printf("id name %s %s\n", engine_name, OXEL_VERSION);
     std::printf("id author the oxel developers\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
                 MOVE_OVERHEAD_MAX);
@@ -212,11 +212,11 @@ void go_command(const char *args);
 
 // The commands by their word, and what the listener of a running search does with them.
 enum Listening {
-    IGNORED,    // of no use during a search: dropped
-    ANSWERED,   // "isready": answered at once, wherever it stands
-    STOPS,      // "stop": ends the running search, unless a kept line stands before it
-    WAITS,      // reads or changes the position or an option, or searches: kept until the search is over
-    QUITS,      // "quit": ends the search and the loop at once
+    IGNORED,   // of no use during a search: dropped
+    ANSWERED,  // "isready": answered at once, wherever it stands
+    STOPS,     // "stop": ends the running search, unless a kept line stands before it
+    WAITS,     // reads or changes the position or an option, or searches: kept until the search is over
+    QUITS,     // "quit": ends the search and the loop at once
 };
 struct Command {
     const char *word;
@@ -348,8 +348,8 @@ void apply_go_limits(const GoLimits &limits) {
     const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
     node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
-    search_open_ended = limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN &&
-                                            limits.nodes == NOT_GIVEN);
+    search_open_ended =
+        limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN);
 }
 
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end

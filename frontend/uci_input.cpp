@@ -54,8 +54,9 @@ const char *receive_line(bool wait) {
         const int length = queue_end - arriving_start;
         const int free_bytes = QUEUE_CAPACITY - 1 - queue_end;
         char *into = arriving_too_long ? dropped : queue + queue_end;
-        const int room = arriving_too_long ? int(sizeof dropped)
-                         : free_bytes < LINE_CAPACITY - length ? free_bytes : LINE_CAPACITY - length;
+        const int room = arriving_too_long                     ? int(sizeof dropped)
+                         : free_bytes < LINE_CAPACITY - length ? free_bytes
+                                                               : LINE_CAPACITY - length;
         if (room == 0) return nullptr;  // full: the input waits until lines have been run
         bool line_ended = false;
         const int n = input_take_line_part(into, room, wait, &line_ended);

@@ -113,6 +113,7 @@ struct Command {
     const char *word;
     bool (*run)(const char *line);
 };
+// clang-format off
 const Command commands[] = {
     {"xboard", [](const char *) { return true; }},
     {"new",
@@ -156,6 +157,7 @@ const Command commands[] = {
     {"undo", [](const char *) { take_back_moves(1); return true; }},
     {"remove", [](const char *) { take_back_moves(2); return true; }},
 };
+// clang-format on
 
 }  // namespace
 

@@ -85,10 +85,8 @@ bool standard_input_waiting() {
         // that a Unix program handed over and says so: a search then runs to its own limits.
         return GetLastError() != ERROR_NOT_SUPPORTED;
     }
-    case INPUT_CONSOLE:
-        return console_line_waiting();
-    default:
-        return true;
+    case INPUT_CONSOLE: return console_line_waiting();
+    default: return true;
     }
 }
 

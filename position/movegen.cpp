@@ -36,9 +36,7 @@ void push_move(int from, int to, int flags) {
 
 bool is_empty(int square) { return board_color[square] == EMPTY; }
 
-bool holds_pawn(int square, int colour) {
-    return board_color[square] == colour && board_piece[square] == PAWN;
-}
+bool holds_pawn(int square, int colour) { return board_color[square] == colour && board_piece[square] == PAWN; }
 
 // Pawn captures of the pawn on i, then its advances: all of them, or only those onto the last row.
 void push_pawn_moves(int i, bool all_advances) {

@@ -27,6 +27,7 @@ constexpr uint64_t blocker_mask(int square, bool diagonal) {
 // Numbers under which every set of blockers of the square gets an index of its own, or shares one
 // only with sets that leave the slider the same attacks. Found by trying sparse random numbers (the
 // AND of three) until one served; a test checks every set of every square.
+// clang-format off
 constexpr uint64_t bishop_factors[64] = {
     0x1032083004294040ull, 0x6008081100620102ull, 0x2048048C05808800ull, 0x1004242481010020ull,
     0x1030882000008480ull, 0x0212482014010802ull, 0x000200B068084000ull, 0x0002014104016090ull,
@@ -63,12 +64,13 @@ constexpr uint64_t rook_factors[64] = {
     0x0040110222004682ull, 0x0802002100408012ull, 0x0420040820401101ull, 0x8040200805001001ull,
     0x0045000218001035ull, 0x840A001001080482ull, 0x0800420081300804ull, 0x0400008100402412ull,
 };
+// clang-format on
 
 struct Magic {
-    uint64_t mask;    // blocker_mask of the square
+    uint64_t mask;  // blocker_mask of the square
     uint64_t factor;
-    int shift;        // 64 less the number of squares in the mask
-    int offset;       // where the square's attacks begin in the table
+    int shift;   // 64 less the number of squares in the mask
+    int offset;  // where the square's attacks begin in the table
 };
 struct Magics {
     Magic bishop[64], rook[64];
@@ -110,9 +112,5 @@ inline uint64_t magic_attacks(const slider_tables::Magic &m, uint64_t occupied) 
 
 // The squares a bishop or rook on the square attacks: up to and including the nearest occupied square
 // in each direction, whoever stands there.
-inline uint64_t bishop_attacks(int square, uint64_t occupied) {
-    return magic_attacks(magics.bishop[square], occupied);
-}
-inline uint64_t rook_attacks(int square, uint64_t occupied) {
-    return magic_attacks(magics.rook[square], occupied);
-}
+inline uint64_t bishop_attacks(int square, uint64_t occupied) { return magic_attacks(magics.bishop[square], occupied); }
+inline uint64_t rook_attacks(int square, uint64_t occupied) { return magic_attacks(magics.rook[square], occupied); }

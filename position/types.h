@@ -65,9 +65,7 @@ inline uint32_t move_word(Move m) {
     return uint32_t(m.from_square) | uint32_t(m.to_square) << 8 | uint32_t(m.promotion_piece) << 16 |
            uint32_t(m.flags) << 24;
 }
-inline Move word_move(uint32_t w) {
-    return Move{uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
-}
+inline Move word_move(uint32_t w) { return Move{uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)}; }
 inline bool operator==(Move a, Move b) { return move_word(a) == move_word(b); }
 inline bool operator!=(Move a, Move b) { return move_word(a) != move_word(b); }
 

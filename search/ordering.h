@@ -16,7 +16,7 @@ constexpr uint16_t NO_HASH_MOVE = 65535;
 
 extern Move pv_moves[PLY_LIMIT][PLY_LIMIT];  // row p: the best line found by the last node at ply p
 extern int pv_length[PLY_LIMIT];             // one past the last move of row p
-extern int pv_follow;  // 1 while the search still walks down the previous iteration's line
+extern int pv_follow;                        // 1 while the search still walks down the previous iteration's line
 
 // The move kept in a table entry: from_square * 256 + to_square, and for a promotion the piece as well,
 // in the two bits above the to square (knight 0 to queen 3). A pawn move onto the last row is always a

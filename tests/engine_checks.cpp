@@ -118,8 +118,7 @@ const char *piece_set_fault() {
 bool Snapshot::operator==(const Snapshot &o) const {
     return !std::memcmp(color, o.color, sizeof color) && !std::memcmp(piece, o.piece, sizeof piece) &&
            side_to_move == o.side_to_move && side_waiting == o.side_waiting && castle_rights == o.castle_rights &&
-           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply &&
-           key == o.key;
+           ep_square == o.ep_square && halfmove_clock == o.halfmove_clock && search_ply == o.search_ply && key == o.key;
 }
 
 Snapshot snapshot() {

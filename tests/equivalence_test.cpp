@@ -12,9 +12,9 @@
 #include "position/bitboards.h"
 #include "position/sliders.h"
 #include "search/ordering.h"
+#include "test_support.h"
 #include "tests/engine_checks.h"
 #include "tests/reference/literal.h"
-#include "test_support.h"
 
 namespace {
 

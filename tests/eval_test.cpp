@@ -7,8 +7,8 @@
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 #include "position/bitboards.h"
-#include "tests/reference/literal.h"
 #include "test_support.h"
+#include "tests/reference/literal.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ TEST_F(EvalTest, KingSafetyScores) {
         set_position(c.fen);
         const int s = c.king, colour = board_color[s];
         ASSERT_EQ(board_piece[s], KING) << c.fen << " " << c.king;
-        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected) << c.fen << " " << c.king;
+        EXPECT_EQ(king_score(colour, s, pawn_info(), material_in_pieces(colour ^ 1)), c.expected)
+            << c.fen << " " << c.king;
         literal::evaluate_position();
         EXPECT_EQ(board_color[s] == WHITE ? literal::king_score_white(s) : literal::king_score_black(s), c.expected);
     }
@@ -136,12 +137,9 @@ TEST_F(EvalTest, StormAndShieldOfABlackKingOnC8) {
         const char *fen;
         int storm, shield;
     } cases[] = {
-        {"2k5/ppp5/8/8/8/1P6/8/RNBQKBNR w - - 0 1", 0, 0},
-        {"2k5/ppp5/8/8/1P6/8/8/RNBQKBNR w - - 0 1", -1, 0},
-        {"2k5/ppp5/8/1P6/8/8/8/RNBQKBNR w - - 0 1", -2, 0},
-        {"2k5/ppp5/8/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, 0},
-        {"2k5/p1p5/1p6/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -2},
-        {"2k5/p1p5/8/1p6/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -4},
+        {"2k5/ppp5/8/8/8/1P6/8/RNBQKBNR w - - 0 1", 0, 0},     {"2k5/ppp5/8/8/1P6/8/8/RNBQKBNR w - - 0 1", -1, 0},
+        {"2k5/ppp5/8/1P6/8/8/8/RNBQKBNR w - - 0 1", -2, 0},    {"2k5/ppp5/8/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, 0},
+        {"2k5/p1p5/1p6/8/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -2}, {"2k5/p1p5/8/1p6/8/8/PPP5/RNBQKBNR w - - 0 1", 0, -4},
     };
     const int b_file = 2;
     for (const auto &c : cases) {
@@ -166,10 +164,10 @@ struct TermCase {
 TEST_F(EvalBreakdownTest, NamesEachTermForEachColour) {
     const char *start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     const char *switch_at_1200 = "rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1";
-    const char *chain = "4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1";        // c4, d3, e4
-    const char *a_file_pair = "4k3/8/8/8/8/P7/P7/4K3 w - - 0 1";      // a2, a3
-    const char *black_pair = "4k3/p7/p7/8/8/8/8/4K3 b - - 0 1";       // a7, a6: the mirror image
-    const char *g1_h4 = "rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1";       // v = 8 - 5 - 8 + 0 - 2 = -7
+    const char *chain = "4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1";         // c4, d3, e4
+    const char *a_file_pair = "4k3/8/8/8/8/P7/P7/4K3 w - - 0 1";       // a2, a3
+    const char *black_pair = "4k3/p7/p7/8/8/8/8/4K3 b - - 0 1";        // a7, a6: the mirror image
+    const char *g1_h4 = "rnbqkbnr/8/8/8/7p/8/7P/6K1 w - - 0 1";        // v = 8 - 5 - 8 + 0 - 2 = -7
     const char *c8_b5 = "2k5/p1p5/8/1p6/1P6/8/P7/RNBQKBNR w - - 0 1";  // Black's b-pawn on b5, White's on b4
     const TermCase cases[] = {
         {start, WHITE, TERM_MATERIAL_PIECES, 3100},
@@ -207,7 +205,7 @@ TEST_F(EvalBreakdownTest, NamesEachTermForEachColour) {
         {"rnbqkbnr/5p2/8/8/8/8/5P2/4K3 w - - 0 1", WHITE, TERM_KING_SAFETY_OPEN_FILES, -20},
         {c8_b5, BLACK, TERM_KING_SAFETY_SHIELD, -20},  // b5 is two rows from b7: -4 times 5
         {c8_b5, BLACK, TERM_KING_SAFETY_STORM, -5},    // White's b4: -1 times 5
-        {c8_b5, BLACK, TERM_KING_SAFETY_TABLE, 40},   // c8 reads c1 of the table: 8
+        {c8_b5, BLACK, TERM_KING_SAFETY_TABLE, 40},    // c8 reads c1 of the table: 8
     };
     for (const TermCase &c : cases) {
         set_position(c.fen);

@@ -13,8 +13,8 @@
 #include "frontend/input.h"
 #include "frontend/perft.h"
 #include "frontend/uci.h"
-#include "search/search.h"
 #include "search/limits.h"
+#include "search/search.h"
 #include "search/tt.h"
 #include "test_support.h"
 
@@ -73,12 +73,12 @@ TEST_F(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
 TEST_F(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
     const char *const before = "position startpos moves e2e4 e7e5 g1f3";
     const char *const refused[] = {
-        "position startpos moves e2e4 e7e5 e1g1",          // the king cannot castle yet
-        "position startpos moves e2e4 e7e5 g1f3 b8c6 xyz",  // not a move
-        "position startpos moves e7e5",                      // the side not to move
+        "position startpos moves e2e4 e7e5 e1g1",                    // the king cannot castle yet
+        "position startpos moves e2e4 e7e5 g1f3 b8c6 xyz",           // not a move
+        "position startpos moves e7e5",                              // the side not to move
         "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8",   // a promotion needs its letter
         "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8Q",  // in lower case
-        "position startpos moves e2e4n",                    // and a move that is none takes none
+        "position startpos moves e2e4n",                             // and a move that is none takes none
         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
         "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e3",
         "position fen",
@@ -289,7 +289,8 @@ TEST_F(EvalCommandTest, PrintsTheBreakdownOfThePositionOnTheBoard) {
         // One line a term, between the heading and the total.
         const std::string table = out.substr(start, end - start);
         for (int k = 0; k < EVAL_TERM_COUNT; ++k)
-            EXPECT_NE(table.find(std::string("\n") + eval_term_names[k] + " "), std::string::npos) << eval_term_names[k];
+            EXPECT_NE(table.find(std::string("\n") + eval_term_names[k] + " "), std::string::npos)
+                << eval_term_names[k];
         EXPECT_NE(table.find("\ntotal "), std::string::npos);
         EXPECT_NE(table.find("\nking safety scale "), std::string::npos);
     }

@@ -66,12 +66,9 @@ TEST_F(KeyTest, SpecialMovesKeepTheKeyExact) {
     struct Case {
         const char *fen, *move;
     } cases[] = {
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6"},
-        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1"},
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6"},    {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8"}, {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1"}, {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8"},
     };
     for (const Case &c : cases) {

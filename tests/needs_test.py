@@ -19,6 +19,8 @@ CASES = [
     (["web/wasm_test.py", "--site", "{tmp}/no-site", "--build", "oxel", "--bench-nodes", "1", "--sessions", "{tmp}"],
      ["nodejs"]),
     (["web/run_browser_test.py", "{tmp}/no-site", "plain", "{tmp}/oxel", "{tmp}/shots"], ["nodejs", "chromium"]),
+    (["format_test.py", "{tmp}"], ["clang-format-14"]),
+    (["package_test.py", "{tmp}", "1.0.0", "{tmp}/package"], ["lintian", "dpkg-dev"]),
     (["match/node_test.py", "{tmp}/none.mjs"], ["nodejs", "npm"]),
     (["match/rules_test.py", "{tmp}/rules"], ["nodejs", "npm"]),
     (["match/smoke_test.py", "oxel", "oxel_tt", "{tmp}/smoke"], ["nodejs", "npm"]),

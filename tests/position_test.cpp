@@ -219,9 +219,9 @@ TEST_F(MakeMoveTest, CastlingAndLegalityRefusals) {
         int accepted;
     } cases[] = {
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1},
-        {"4k3/8/8/8/8/5r2/8/4K2R w K - 0 1", "e1g1", 0},   // f1 attacked
-        {"4k3/8/8/8/8/6r1/8/4K2R w K - 0 1", "e1g1", 0},   // g1 attacked
-        {"4k3/8/8/8/8/7r/8/4K2R w K - 0 1", "e1g1", 1},    // only the rook's square attacked
+        {"4k3/8/8/8/8/5r2/8/4K2R w K - 0 1", "e1g1", 0},    // f1 attacked
+        {"4k3/8/8/8/8/6r1/8/4K2R w K - 0 1", "e1g1", 0},    // g1 attacked
+        {"4k3/8/8/8/8/7r/8/4K2R w K - 0 1", "e1g1", 1},     // only the rook's square attacked
         {"4k3/8/8/8/4r3/8/8/R3K2R w KQ - 0 1", "e1g1", 0},  // in check
         {"4k3/8/8/8/4r3/8/8/R3K2R w KQ - 0 1", "e1c1", 0},
         {"4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1", "e1g1", 0},  // g1 occupied
@@ -233,7 +233,7 @@ TEST_F(MakeMoveTest, CastlingAndLegalityRefusals) {
         {"r3k2r/8/8/8/8/8/8/3RK3 b kq - 0 1", "e8c8", 0},  // d8 attacked
         {"r3k2r/8/8/8/8/8/8/5RK1 b kq - 0 1", "e8g8", 0},  // f8 attacked
         {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1f1", 1},
-        {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1d2", 0},    // d2 attacked
+        {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1d2", 0},  // d2 attacked
         {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1e2", 1},
         {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3", 0},  // pinned
         {"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1", "e1e2", 0},    // into check
@@ -246,8 +246,8 @@ TEST_F(MakeMoveTest, CastlingAndLegalityRefusals) {
         {"4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1", "d2c3", 1},
         {"4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1", "d2d3", 0},
         {"4k3/4r3/8/8/4N3/8/4B3/4K3 w - - 0 1", "e2d3", 1},  // two pieces between: neither is pinned
-        {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", "b5c6", 0},   // en passant empties two squares of the rank
-        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1f1", 0},     // a king in check cannot step along the line
+        {"4k3/8/8/KPp4r/8/8/8/8 w - c6 0 1", "b5c6", 0},     // en passant empties two squares of the rank
+        {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "e1f1", 0},       // a king in check cannot step along the line
     };
     for (const auto &c : cases) {
         set_position(c.fen);
@@ -383,14 +383,14 @@ TEST_F(FenTest, RefusesWhatTheRulesCannotCarry) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1", false},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", false},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 extra", false},
-        {"4k3/8/8/8/8/8/8/8 w - - 0 1", false},           // no white king
-        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},        // two white kings
-        {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", false},        // a pawn on the last rank
-        {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", false},        // a pawn on the first rank
-        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", false},  // nine pawns
+        {"4k3/8/8/8/8/8/8/8 w - - 0 1", false},                 // no white king
+        {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", false},              // two white kings
+        {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", false},              // a pawn on the last rank
+        {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", false},              // a pawn on the first rank
+        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", false},       // nine pawns
         {"qqqqkqqq/qqqqqqqq/q7/8/8/8/8/4K3 w - - 0 1", false},  // seventeen men
-        {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", false},       // the side not to move in check
-        {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", true},        // the side to move may be in check
+        {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", false},             // the side not to move in check
+        {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", true},              // the side to move may be in check
     };
     for (const auto &c : cases) {
         reset_position();
@@ -455,11 +455,11 @@ TEST_F(MoveTextTest, MatchesOnlyRealSquaresAndPicksThePromotionPiece) {
         char knight, bishop, rook;
         int piece;  // -1: no match
     } cases[] = {
-        {"e7e8Q", 'N', 'B', 'R', QUEEN}, {"e7e8", 'N', 'B', 'R', QUEEN},  {"e7e8x", 'N', 'B', 'R', QUEEN},
-        {"e7e8N", 'N', 'B', 'R', KNIGHT}, {"e7e8n", 'N', 'B', 'R', QUEEN}, {"e7e8B", 'N', 'B', 'R', BISHOP},
-        {"e7e8R", 'N', 'B', 'R', ROOK},  {"e7e8n", 'n', 'b', 'r', KNIGHT}, {"e7e8N", 'n', 'b', 'r', QUEEN},
-        {"e7e", 'N', 'B', 'R', -1},      {"e8e7", 'N', 'B', 'R', -1},     {"e1e2extra", 'N', 'B', 'R', 0},
-        {"i2a3", 'N', 'B', 'R', -1},     {"e0e1", 'N', 'B', 'R', -1},     {"E1E2", 'N', 'B', 'R', -1},
+        {"e7e8Q", 'N', 'B', 'R', QUEEN},  {"e7e8", 'N', 'B', 'R', QUEEN},   {"e7e8x", 'N', 'B', 'R', QUEEN},
+        {"e7e8N", 'N', 'B', 'R', KNIGHT}, {"e7e8n", 'N', 'B', 'R', QUEEN},  {"e7e8B", 'N', 'B', 'R', BISHOP},
+        {"e7e8R", 'N', 'B', 'R', ROOK},   {"e7e8n", 'n', 'b', 'r', KNIGHT}, {"e7e8N", 'n', 'b', 'r', QUEEN},
+        {"e7e", 'N', 'B', 'R', -1},       {"e8e7", 'N', 'B', 'R', -1},      {"e1e2extra", 'N', 'B', 'R', 0},
+        {"i2a3", 'N', 'B', 'R', -1},      {"e0e1", 'N', 'B', 'R', -1},      {"E1E2", 'N', 'B', 'R', -1},
     };
     for (const auto &c : cases) {
         int index = match_move_text(c.text, c.knight, c.bishop, c.rook);

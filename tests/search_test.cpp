@@ -111,7 +111,7 @@ int picked_to(int index, uint16_t hash_move = NO_HASH_MOVE) {
 
 TEST_F(OrderingTest, PicksTheHighestScoreTheEarlierAmongEquals) {
     fill_list({5, 7, 7, 3});
-    EXPECT_EQ(picked_to(0), C1);  // the first of the two 7s
+    EXPECT_EQ(picked_to(0), C1);                  // the first of the two 7s
     EXPECT_EQ(move_stack[1].move.to_square, B1);  // the entries were exchanged
     EXPECT_EQ(picked_to(1), D1);
     fill_list({-1, -5, -1});
@@ -150,9 +150,9 @@ TEST_F(OrderingTest, HashMoveComesFirstWhateverTheScores) {
 // that promotion that goes first, and the rest follow by score.
 TEST_F(OrderingTest, HashMoveOfAPromotionNamesItsPiece) {
     const Move promotions[4] = {{A7, A8, KNIGHT, MOVE_PAWN | MOVE_PROMOTION},
-                                 {A7, A8, BISHOP, MOVE_PAWN | MOVE_PROMOTION},
-                                 {A7, A8, ROOK, MOVE_PAWN | MOVE_PROMOTION},
-                                 {A7, A8, QUEEN, MOVE_PAWN | MOVE_PROMOTION}};
+                                {A7, A8, BISHOP, MOVE_PAWN | MOVE_PROMOTION},
+                                {A7, A8, ROOK, MOVE_PAWN | MOVE_PROMOTION},
+                                {A7, A8, QUEEN, MOVE_PAWN | MOVE_PROMOTION}};
     for (const Move &hashed : promotions) {
         fill_list({1000010, 1000020, 1000030, 1000040});
         for (int i = 0; i < 4; ++i) move_stack[i].move = promotions[i];
@@ -176,7 +176,7 @@ TEST_F(TableTest, ProbeAndReplacementRule) {
     EXPECT_EQ(tt_entry_status(tt_table[5]), ENTRY_CURRENT);
     EXPECT_EQ(tt_store(b, 1, 0, 4, TT_LOWER), 0);  // shallower, the slot current: refused
     EXPECT_EQ(tt_probe(a)->score, 50);
-    EXPECT_EQ(tt_store(b, 1, 0, 5, TT_LOWER), 1);  // equal depth gives way
+    EXPECT_EQ(tt_store(b, 1, 0, 5, TT_LOWER), 1);      // equal depth gives way
     EXPECT_EQ(tt_store(b, -9999, 0, 0, TT_UPPER), 1);  // the same position always replaces
     const TtEntry *e = tt_probe(b);
     ASSERT_NE(e, nullptr);
@@ -323,13 +323,13 @@ TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
         {1000, 10, 0, 0, 930 / 30 + 7},  // less overhead, less reserve
         {60000, 0, 0, 50, 56730 / 30},
         {60000, 2000, 10, 50, 56730 / 10 + 1500},
-        {10000, 0, 1, 50, 9230 / 2},  // not even the last move before the time control takes it all
+        {10000, 0, 1, 50, 9230 / 2},    // not even the last move before the time control takes it all
         {10000, 0, 1, 1000, 4480 / 2},  // the reserve grows with the overhead
-        {100, 1000, 0, 0, 75 / 2},    // an increment never makes up for time that is not on the clock
-        {100, 1000, 0, 50, 1},        // the least allowance: nothing above the reserve
+        {100, 1000, 0, 0, 75 / 2},      // an increment never makes up for time that is not on the clock
+        {100, 1000, 0, 50, 1},          // the least allowance: nothing above the reserve
         {21, 0, 0, 0, 1},
         {0, 0, 0, 50, 1},
-        {-500, 100, 5, -7, 1},  // a clock already run out
+        {-500, 100, 5, -7, 1},                         // a clock already run out
         {LLONG_MAX, LLONG_MAX, 0, 50, 949999730 / 2},  // clamped, never negative
     };
     for (const Case &c : cases)

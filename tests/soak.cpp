@@ -171,10 +171,12 @@ const Kind xboard_kinds[] = {
     {4, nullptr, [](char *out) { with_number(out, "sd"); }, false, STAY},
     {2, nullptr, [](char *out) { with_number(out, "time"); }, false, STAY},
     {2, "hint", nullptr, false, STAY},
-    {4, nullptr, [](char *out) {
+    {4, nullptr,
+     [](char *out) {
          static const char *const others[] = {"xboard", "", " ", "protover 2", "post", "level 40 5 0", " e2e4", "\t"};
          std::strcpy(out, pick(others, 8));
-     }, false, STAY},
+     },
+     false, STAY},
     {2, "quit", nullptr, true, STAY},
 };
 
@@ -216,8 +218,8 @@ void remember(const char *loop, const char *command) {
 }
 
 [[noreturn]] void report(uint64_t seed, long step, const char *fault) {
-    std::fprintf(stderr, "soak seed %llu, step %ld: %s\nlast commands, oldest first:\n", (unsigned long long)seed,
-                 step, fault);
+    std::fprintf(stderr, "soak seed %llu, step %ld: %s\nlast commands, oldest first:\n", (unsigned long long)seed, step,
+                 fault);
     for (int i = history_count > HISTORY ? history_count - HISTORY : 0; i < history_count; ++i)
         std::fprintf(stderr, "  %s\n", history[i % HISTORY]);
     std::exit(1);

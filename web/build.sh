@@ -17,7 +17,7 @@ for dir in /usr/share/nodejs /usr/lib/nodejs; do
 done
 
 emcmake cmake -S "$root" -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DOXEL_TESTS=OFF -DOXEL_BENCHMARKS=OFF >/dev/null
-cmake --build "$wasm" -j4 --target oxel oxel_tt
+cmake --build "$wasm" -j "${JOBS:-4}" --target oxel oxel_tt  # JOBS from make, or 4
 
 # The page's packages, exactly as the lock file pins them; fetched again only when it changes.
 cd "$root/web"

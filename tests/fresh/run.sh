@@ -2,7 +2,9 @@
 # The README's two commands on a bare machine: builds a minimal Debian 12 in a directory (mmdebstrap,
 # variant minbase, plus git), clones this repository's current commit into it, and there, as root,
 # feeds "d" and "bye" to ./play.sh (the board must print), then runs ./check.sh, which must pass with
-# no test skipped. Run it by hand, as root, on a Debian or Ubuntu host that reaches the package archive:
+# no test skipped, then builds the Debian package and installs it (tests/fresh/package_check.py: lintian,
+# the programs by name, xboard's list of engines). Run it by hand, as root, on a Debian or Ubuntu host
+# that reaches the package archive:
 #
 #   tests/fresh/run.sh [--keep DIR]
 #
@@ -121,4 +123,15 @@ then
   exit 1
 fi
 echo "./check.sh: every test passed, none skipped, in $((checked - played)) s"
-echo "ok: $((checked - start)) s in all; logs in $logs"
+
+in_chroot tests/fresh/package_check.py < /dev/null > "$logs/package.log" 2>&1 || status=$?
+packaged=$(seconds)
+if [ $status -ne 0 ]; then
+  tail -40 "$logs/package.log"
+  echo "FAIL: the package (exit status $status); log $logs/package.log"
+  exit 1
+fi
+grep -E "^[EWI]: oxel" "$logs/package.log" | sed "s/^/lintian: /" || echo "lintian: no findings"
+echo "the package: built, lintian without an error, installed, run by name, listed by xboard, in" \
+  "$((packaged - checked)) s"
+echo "ok: $((packaged - start)) s in all; logs in $logs"

@@ -94,9 +94,7 @@ int storm_score_black(int i) {
     return storm_by_advance[6 - rear_pawn_row[WHITE][i]];  // White's on row 6
 }
 
-int king_score_white(int s) {
-    return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK);
-}
+int king_score_white(int s) { return king_score(s & 7, pst_king[s], shield_score_white, storm_score_white, BLACK); }
 
 int king_score_black(int s) {
     return king_score(s & 7, pst_king[mirror[s]], shield_score_black, storm_score_black, WHITE);

@@ -51,7 +51,10 @@ void pawn_moves(int i, bool all_moves) {
 
 void piece_moves(int i, bool all_moves) {
     const int piece = board_piece[i];
-    const Step *steps = piece == KNIGHT ? knight_steps : piece == BISHOP ? bishop_steps : piece == ROOK ? rook_steps : queen_steps;
+    const Step *steps = piece == KNIGHT   ? knight_steps
+                        : piece == BISHOP ? bishop_steps
+                        : piece == ROOK   ? rook_steps
+                                          : queen_steps;
     const int count = piece == BISHOP || piece == ROOK ? 4 : 8;
     const bool slides = piece == BISHOP || piece == ROOK || piece == QUEEN;
     for (int d = 0; d < count; ++d) {

@@ -54,7 +54,8 @@ def play_match(plain, hashing, folder):
     for engine, program in (("first", "oxel"), ("second", "oxel_tt")):
         with open(os.path.join(dirs[engine], "polyglot.log"), encoding="latin-1") as f:
             log = f.read()
-        assert f"Engine->Adapter: id name {program}\n" in log, f"{program} did not identify itself"
+        assert re.search(rf"Engine->Adapter: id name {program} \d+\.\d+\.\d+\n", log), \
+            f"{program} did not identify itself with its version"
         assert log.count("Engine->Adapter: bestmove ") >= 10, f"{program} played too few moves"
         assert not re.search(r"illegal|unknown", log, re.I), f"polyglot complains about {program}"
     print(f"match: {' '.join(results)}, endings {endings}: ok")

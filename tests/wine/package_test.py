@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The zip handed to Windows users: a folder oxel/ with both programs, README.txt and THIRD-PARTY.txt
-(the notices of the runtime linked into them), nothing else; the programs need no DLL beside them
-(they import only DLLs that every Windows has), and the texts have Windows line ends, so that every
-editor there shows their lines.
+"""The zip handed to Windows users: a folder oxel/ with both programs, README.txt, the licence
+(LICENSE.txt) and THIRD-PARTY.txt (the notices of the runtime linked into them), nothing else; the
+programs need no DLL beside them (they import only DLLs that every Windows has), and the texts have
+Windows line ends, so that every editor there shows their lines.
     package_test.py ZIP"""
 import os
 import struct
@@ -11,7 +11,7 @@ import zipfile
 
 from under_wine import missing_windows_build
 
-CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt", "oxel/THIRD-PARTY.txt"}
+CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt", "oxel/LICENSE.txt", "oxel/THIRD-PARTY.txt"}
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
 
 
@@ -56,9 +56,10 @@ def main():
             foreign = [dll for dll in dlls if dll.lower() not in WINDOWS_DLLS]
             assert not foreign, f"{program} needs {foreign} beside it"
             print(f"{program}: imports {', '.join(dlls)}")
-        for name in ("oxel/README.txt", "oxel/THIRD-PARTY.txt"):
+        for name in ("oxel/README.txt", "oxel/LICENSE.txt", "oxel/THIRD-PARTY.txt"):
             text = z.read(name)
             assert text.count(b"\n") == text.count(b"\r\n") > 10, f"{name} lacks Windows line ends"
+        assert b"MIT License" in z.read("oxel/LICENSE.txt"), "LICENSE.txt is not the licence"
     print("ok")
 
 

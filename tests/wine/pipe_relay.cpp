@@ -53,8 +53,7 @@ int main(int argc, char **argv) {
     // error (1359) that the next attempt does not meet: a few attempts before giving up.
     PROCESS_INFORMATION program;
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &program))
-            break;
+        if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &program)) break;
         const DWORD failure = GetLastError();
         if (attempt == 5) {
             std::fprintf(stderr, "oxel_pipe_relay: cannot start %s (error %lu)\n", argv[1], failure);
