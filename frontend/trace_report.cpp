@@ -50,23 +50,23 @@ void print_tree_node(const TraceNode &node) {
     } else {
         std::printf("%d %s: ", node.score, kind_of(node));
         switch (node.end) {
-            case TRACE_ALL_MOVES:
-                if (node.depth > 0)
-                    std::printf("all %d moves searched", node.searched);
-                else if (node.searched == 0)
-                    std::printf("no captures");
-                else
-                    std::printf("all %d captures searched", node.searched);
-                break;
-            case TRACE_CUT_OFF: std::printf("cut-off by move %d of %d", node.searched, node.listed); break;
-            case TRACE_TABLE:
-                std::printf("table score, stored %s at depth %d", bound_name(bound_of(node)), node.table_depth);
-                break;
-            case TRACE_STAND_PAT: std::printf("stand pat"); break;
-            case TRACE_MATE: std::printf("mate"); break;
-            case TRACE_STALEMATE: std::printf("stalemate"); break;
-            case TRACE_FIFTY_MOVES: std::printf("fifty-move rule"); break;
-            case TRACE_PLY_LIMIT: std::printf("ply limit"); break;
+        case TRACE_ALL_MOVES:
+            if (node.depth > 0)
+                std::printf("all %d moves searched", node.searched);
+            else if (node.searched == 0)
+                std::printf("no captures");
+            else
+                std::printf("all %d captures searched", node.searched);
+            break;
+        case TRACE_CUT_OFF: std::printf("cut-off by move %d of %d", node.searched, node.listed); break;
+        case TRACE_TABLE:
+            std::printf("table score, stored %s at depth %d", bound_name(bound_of(node)), node.table_depth);
+            break;
+        case TRACE_STAND_PAT: std::printf("stand pat"); break;
+        case TRACE_MATE: std::printf("mate"); break;
+        case TRACE_STALEMATE: std::printf("stalemate"); break;
+        case TRACE_FIFTY_MOVES: std::printf("fifty-move rule"); break;
+        case TRACE_PLY_LIMIT: std::printf("ply limit"); break;
         }
     }
     if ((node.flags & TRACE_TABLE_HIT) && node.end != TRACE_TABLE)
@@ -76,7 +76,7 @@ void print_tree_node(const TraceNode &node) {
 }
 
 const char end_letters[TRACE_END_KINDS + 1] = "oactsmnfl";  // by TraceEnd
-const char bound_letters[] = "ule";                          // by bound: TT_UPPER, TT_LOWER, TT_EXACT
+const char bound_letters[] = "ule";                         // by bound: TT_UPPER, TT_LOWER, TT_EXACT
 
 // One node in the compact form: ply, move, depth, check extension, window, score, end, moves listed,
 // and the table's entry when the table held the position.
@@ -105,9 +105,10 @@ void print_trace(int depth, bool compact) {
         std::printf("trace %d compact %d %s %s\n", depth, TRACE_FORMAT_VERSION, build_name,
                     side_to_move == WHITE ? "w" : "b");
     else
-        std::printf("trace %d: %s searches for %s to depth %d, a line a node, indented by ply; * marks the "
-                    "principal variation\n",
-                    depth, build_name, side_to_move == WHITE ? "White" : "Black", depth);
+        std::printf(
+            "trace %d: %s searches for %s to depth %d, a line a node, indented by ply; * marks the "
+            "principal variation\n",
+            depth, build_name, side_to_move == WHITE ? "White" : "Black", depth);
     int iteration = 0;
     for (int i = 0; i < trace_length; ++i) {
         if (compact && i > 0 && trace_nodes[i].ply == 0) {
@@ -122,23 +123,23 @@ void print_trace(int depth, bool compact) {
     if (compact && iteration < trace_iteration_count && trace_iterations[iteration].done)
         print_compact_line(trace_iterations[iteration], iteration + 1);
     switch (trace_stop) {
-        case TRACE_COMPLETE: break;
-        case TRACE_FULL:
-            std::printf(compact ? "stopped cap %d\n"
-                                : "trace stopped: the search needs more than %d nodes, the most a trace holds; "
-                                  "those above are the first it searched\n",
-                        trace_capacity);
-            break;
-        case TRACE_OUT_OF_RANGE:
-            std::printf(compact ? "stopped range\n"
-                                : "trace stopped: a score or depth beyond what a trace holds; those above are the "
-                                  "nodes searched until then\n");
-            break;
-        case TRACE_STOPPED:
-            std::printf(compact ? "stopped stop\n"
-                                : "trace stopped: the search was stopped; those above are the nodes searched until "
-                                  "then\n");
-            break;
+    case TRACE_COMPLETE: break;
+    case TRACE_FULL:
+        std::printf(compact ? "stopped cap %d\n"
+                            : "trace stopped: the search needs more than %d nodes, the most a trace holds; "
+                              "those above are the first it searched\n",
+                    trace_capacity);
+        break;
+    case TRACE_OUT_OF_RANGE:
+        std::printf(compact ? "stopped range\n"
+                            : "trace stopped: a score or depth beyond what a trace holds; those above are the "
+                              "nodes searched until then\n");
+        break;
+    case TRACE_STOPPED:
+        std::printf(compact ? "stopped stop\n"
+                            : "trace stopped: the search was stopped; those above are the nodes searched until "
+                              "then\n");
+        break;
     }
     std::printf("nodes %d\n", trace_length);
     std::fflush(stdout);
@@ -166,9 +167,10 @@ void trace_command(const char *args) {
     int depth;
     bool compact;
     if (!read_trace_args(args, &depth, &compact)) {
-        std::printf("trace needs a depth from 1 to %d: trace N prints the search as a tree, trace N compact in "
-                    "the compact form.\n",
-                    MAX_PLY);
+        std::printf(
+            "trace needs a depth from 1 to %d: trace N prints the search as a tree, trace N compact in "
+            "the compact form.\n",
+            MAX_PLY);
         std::fflush(stdout);
         return;
     }

@@ -53,7 +53,8 @@ uint16_t table_move_of(uint16_t stored) {
 }  // namespace
 
 void SearchTrace::entered(int alpha, int beta, int depth) {
-    if (trace_length >= trace_capacity || trace_length >= TRACE_CAPACITY || (search_ply == 0 && trace_iteration_count == PLY_LIMIT))
+    if (trace_length >= trace_capacity || trace_length >= TRACE_CAPACITY ||
+        (search_ply == 0 && trace_iteration_count == PLY_LIMIT))
         stop_trace(TRACE_FULL);
     if (depth > UINT8_MAX) stop_trace(TRACE_OUT_OF_RANGE);
     const int index = trace_length++;

@@ -75,9 +75,7 @@ constexpr int TRACE_BOUND_SHIFT = 4;    // the entry's bound (TT_UPPER, TT_LOWER
 
 // A move in fifteen bits: from square, to square and promotion piece; TRACE_NO_MOVE for none.
 constexpr uint16_t TRACE_NO_MOVE = 0xffff;
-inline uint16_t trace_move_of(Move m) {
-    return uint16_t(m.from_square | m.to_square << 6 | m.promotion_piece << 12);
-}
+inline uint16_t trace_move_of(Move m) { return uint16_t(m.from_square | m.to_square << 6 | m.promotion_piece << 12); }
 // The move back, with the flag that its text needs (the other flags are not kept).
 inline Move traced_move(uint16_t traced) {
     const int promotion = traced >> 12;

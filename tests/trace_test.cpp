@@ -214,43 +214,43 @@ void check_trace(const Outcome &search, const std::string &where) {
             }
         }
         switch (node.end) {
-            case TRACE_CUT_OFF:
-            case TRACE_STAND_PAT: EXPECT_GE(node.score, node.beta); break;
-            case TRACE_ALL_MOVES:
-                // An exact score is the one that the best move proved inside the window.
-                if (capture_search && children[i].empty())
-                    EXPECT_GE(node.score, node.alpha);
-                else
-                    EXPECT_EQ(node.score, alpha);
-                EXPECT_LT(node.score, node.beta);
-                if (!capture_search) {
-                    EXPECT_GT(node.searched, 0);
-                }
-                break;
-            case TRACE_MATE:
-            case TRACE_STALEMATE:
-                EXPECT_EQ(node.searched, 0);
-                EXPECT_EQ(node.score, node.end == TRACE_MATE ? node.ply - MATE_SCORE : 0);
-                EXPECT_EQ(!!(node.flags & TRACE_IN_CHECK), node.end == TRACE_MATE);
-                break;
-            case TRACE_TABLE: {
-                // A stored score ends a node only from an entry deep enough whose bound settles it.
-                ASSERT_TRUE(node.flags & TRACE_TABLE_HIT);
-                EXPECT_TRUE(OXEL_TT);
-                EXPECT_GT(node.ply, 0);
-                if (!capture_search) {
-                    EXPECT_GE(node.table_depth, node.depth);
-                }
-                EXPECT_EQ(node.score, node.table_score);
-                const int bound = node.flags >> TRACE_BOUND_SHIFT & 3;
-                EXPECT_TRUE(bound == TT_EXACT || (bound == TT_LOWER && node.score >= node.beta) ||
-                            (bound == TT_UPPER && node.score <= node.alpha));
-                EXPECT_EQ(node.listed, 0);
-                break;
+        case TRACE_CUT_OFF:
+        case TRACE_STAND_PAT: EXPECT_GE(node.score, node.beta); break;
+        case TRACE_ALL_MOVES:
+            // An exact score is the one that the best move proved inside the window.
+            if (capture_search && children[i].empty())
+                EXPECT_GE(node.score, node.alpha);
+            else
+                EXPECT_EQ(node.score, alpha);
+            EXPECT_LT(node.score, node.beta);
+            if (!capture_search) {
+                EXPECT_GT(node.searched, 0);
             }
-            case TRACE_FIFTY_MOVES: EXPECT_EQ(node.score, 0); break;
-            case TRACE_PLY_LIMIT: EXPECT_EQ(node.ply, MAX_PLY); break;
-            default: ADD_FAILURE() << "end " << int(node.end);
+            break;
+        case TRACE_MATE:
+        case TRACE_STALEMATE:
+            EXPECT_EQ(node.searched, 0);
+            EXPECT_EQ(node.score, node.end == TRACE_MATE ? node.ply - MATE_SCORE : 0);
+            EXPECT_EQ(!!(node.flags & TRACE_IN_CHECK), node.end == TRACE_MATE);
+            break;
+        case TRACE_TABLE: {
+            // A stored score ends a node only from an entry deep enough whose bound settles it.
+            ASSERT_TRUE(node.flags & TRACE_TABLE_HIT);
+            EXPECT_TRUE(OXEL_TT);
+            EXPECT_GT(node.ply, 0);
+            if (!capture_search) {
+                EXPECT_GE(node.table_depth, node.depth);
+            }
+            EXPECT_EQ(node.score, node.table_score);
+            const int bound = node.flags >> TRACE_BOUND_SHIFT & 3;
+            EXPECT_TRUE(bound == TT_EXACT || (bound == TT_LOWER && node.score >= node.beta) ||
+                        (bound == TT_UPPER && node.score <= node.alpha));
+            EXPECT_EQ(node.listed, 0);
+            break;
+        }
+        case TRACE_FIFTY_MOVES: EXPECT_EQ(node.score, 0); break;
+        case TRACE_PLY_LIMIT: EXPECT_EQ(node.ply, MAX_PLY); break;
+        default: ADD_FAILURE() << "end " << int(node.end);
         }
         if (!OXEL_TT) {
             EXPECT_FALSE(node.flags & TRACE_TABLE_HIT);
@@ -332,7 +332,8 @@ TEST_F(TraceTest, TheCapStopsTheSearchAndKeepsWhatItHolds) {
     trace_command("1 compact");
     const std::string full = testing::internal::GetCapturedStdout();
     EXPECT_EQ(trace_stop, TRACE_COMPLETE);
-    EXPECT_EQ(full.rfind("nodes " + std::to_string(node_count) + "\n"), full.size() - 7 - std::to_string(node_count).size());
+    EXPECT_EQ(full.rfind("nodes " + std::to_string(node_count) + "\n"),
+              full.size() - 7 - std::to_string(node_count).size());
 }
 
 }  // namespace
