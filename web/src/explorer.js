@@ -506,7 +506,8 @@ export class Explorer {
       row.appendChild(element('td', 'num', String(s.depth)));
       row.appendChild(element('td', 'num', s.nodes.toLocaleString('en')));
       row.appendChild(element('td', 'num', s.firstMoveShare === null ? '–' : `${Math.round(100 * s.firstMoveShare)}%`));
-      row.appendChild(element('td', 'num', `${s.hits.toLocaleString('en')}${s.hits ? ` (${s.tableCuts.toLocaleString('en')} ended)` : ''}`));
+      row.appendChild(element('td', 'num', s.hits.toLocaleString('en')));
+      row.appendChild(element('td', 'num', s.tableCuts.toLocaleString('en')));
       body.appendChild(row);
     }
     drawChart($('search-chart'), stats);
