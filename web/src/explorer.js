@@ -97,6 +97,9 @@ export class Explorer {
     delete document.body.dataset.view;
     $('search-open').setAttribute('aria-expanded', 'false');
     this.runs++;
+    // Its engine goes with it: a worker and its memory are not kept for a view that is not shown.
+    if (this.engine) this.engine.close();
+    this.engine = null;
     this.board.showPath([]);
     this.onClose();
   }
