@@ -16,11 +16,13 @@ const RING_HEADER_BYTES = 16;  // write count, read count, closed flag, spare: f
 let createModule = null;  // the build's factory, once loaded
 let compiled = null;      // its compiled WebAssembly module, instantiated afresh for each run
 
-// The engine's output, cut into lines and sent to the page in batches: a batch goes when the engine
-// looks at its input (while it searches, at every clock check; between commands, when it waits for
-// the next), when the run ends, and whenever it holds LINES_PER_BATCH lines. So a thinking line
-// reaches the page at once, and the tens of thousands of lines of a trace in a few messages.
+// The engine's output, cut into lines and sent to the page. The records of a trace (its nodes and
+// lines, "trace N compact") go in batches of LINES_PER_BATCH, so that tens of thousands of them come in
+// a few messages; any other line (a thinking line, bestmove, readyok, a trace's last line) goes at
+// once, with what waits before it, and so does what waits when the engine reads its input and when
+// the run ends.
 const LINES_PER_BATCH = 4096;
+const TRACE_RECORD = /^(\d|pv )/;
 let batch = [];
 
 function flushLines() {
@@ -33,9 +35,10 @@ function lineWriter() {
   let bytes = [];
   return (byte) => {
     if (byte === 10) {
-      batch.push(String.fromCharCode.apply(null, bytes));
+      const line = String.fromCharCode.apply(null, bytes);
+      batch.push(line);
       bytes = [];
-      if (batch.length >= LINES_PER_BATCH) flushLines();
+      if (batch.length >= LINES_PER_BATCH || !TRACE_RECORD.test(line)) flushLines();
     } else {
       bytes.push(byte);
     }

@@ -15,6 +15,7 @@ import { VirtualTree } from './tree.js';
 
 const $ = (id) => document.getElementById(id);
 const ROW_HEIGHT = 26;
+const SAN_BUDGET_MS = 6;  // the time given to working out SAN between two frames
 const KIND_WORDS = { exact: 'exact', lower: 'at least', upper: 'at most' };
 const BOUND_WORDS = { e: 'exact', l: 'at least', u: 'at most' };
 
@@ -65,6 +66,8 @@ export class Explorer {
     this.chess = new Chess();
     this.loaded = null;     // the FEN this.chess holds
     this.proofs = new Map();  // root move -> {score, kind, pv} of a search of it alone
+    this.pendingSans = new Set();  // rows drawn whose SAN is still to be worked out
+    this.sanTimer = null;
     this.tree = new VirtualTree($('search-tree'), {
       rowHeight: ROW_HEIGHT,
       render: (row, node) => this.renderRow(row, node),
@@ -145,6 +148,7 @@ export class Explorer {
     this.proofs.clear();
     this.fens = new Map([[-1, request.fen]]);
     this.sans = [];
+    this.pendingSans.clear();
     this.tree.selected = -1;
     this.tree.setNodes(new Int32Array(0));
     this.clearPanes();
@@ -288,7 +292,10 @@ export class Explorer {
     const info = this.nodeInfo(node);
     row.style.paddingLeft = `${0.2 + t.ply[node] * 0.7}rem`;
     toggle.textContent = info.expandable ? (info.expanded ? '▾' : '▸') : '';
-    move.textContent = t.ply[node] === 0 ? `depth ${t.depth[node]}` : this.sanOf(node);
+    const san = t.ply[node] === 0 ? `depth ${t.depth[node]}` : this.sans[node];
+    move.textContent = san || t.moves[node];  // the move's SAN comes within a frame or two (sanSoon)
+    row.classList.toggle('pending', !san);
+    if (!san) this.sanSoon(node);
     depth.textContent = t.depth[node] === 0 ? 'qs' : `d${t.depth[node]}${t.check[node] ? '+1' : ''}`;
     depth.title = t.depth[node] === 0 ? 'the capture search' : `depth ${t.depth[node]}${t.check[node] ? ', one more for the check' : ''}`;
     window_.textContent = `[${t.alpha[node]}, ${t.beta[node]}]`;
@@ -345,6 +352,29 @@ export class Explorer {
     if (this.loaded === fen) return;
     this.chess.load(fen);
     this.loaded = fen;
+  }
+
+  // The SAN of the rows drawn is worked out after they are drawn, a few milliseconds of it at a time,
+  // so that scrolling never waits for chess.js; the rows are drawn again once theirs is known.
+  sanSoon(node) {
+    this.pendingSans.add(node);
+    if (this.sanTimer) return;
+    this.sanTimer = setTimeout(() => this.fillSans(), 0);
+  }
+
+  fillSans() {
+    this.sanTimer = null;
+    if (!this.trace) return;
+    const started = performance.now();
+    const drawn = new Set(this.tree.drawnNodes());
+    for (const node of this.pendingSans) {
+      this.pendingSans.delete(node);
+      if (!drawn.has(node) || this.sans[node]) continue;
+      this.sanOf(node);
+      if (performance.now() - started > SAN_BUDGET_MS) break;
+    }
+    this.tree.redraw();
+    $('search-tree').dataset.pending = String(this.pendingSans.size);
   }
 
   sanOf(node) {

@@ -109,6 +109,11 @@ export class VirtualTree {
     else this.box.removeAttribute('aria-activedescendant');
   }
 
+  // The nodes whose rows are drawn now.
+  drawnNodes() {
+    return this.rows.filter((row) => !row.hidden && row.dataset.node !== '').map((row) => Number(row.dataset.node));
+  }
+
   // Draws every row afresh (their nodes changed, not only their places).
   redraw() {
     for (const row of this.rows) row.dataset.stale = '1';

@@ -37,8 +37,10 @@ async function waitForTrace(page, what) {
   if ((await view(page).getAttribute('data-state')) !== 'ready') fail(`the view says: ${await page.textContent('#search-summary')}`);
 }
 
-// The rows in sight: their node, level, text of each column, kind and whether they are on the line.
-function rowsShown(page) {
+// The rows in sight, once the SAN of each is there: their node, level, text of each column, kind and
+// whether they are on the line.
+async function rowsShown(page) {
+  await waitFor('the moves of the rows in SAN', () => page.locator('#search-tree .tree-row.pending:not([hidden])').count().then((n) => n === 0), 10);
   return items(page).evaluateAll((rows) => rows.filter((r) => !r.hidden).map((r) => ({
     node: Number(r.dataset.node), level: Number(r.getAttribute('aria-level')), expanded: r.getAttribute('aria-expanded'),
     move: r.querySelector('.move').textContent, depth: r.querySelector('.depth').textContent,
@@ -207,6 +209,8 @@ export async function searchSpeed(run) {
   const rows = await page.evaluate(() => parseFloat(document.querySelector('#search-tree .tree-spacer').style.height) / 26);
   await page.evaluate(() => {
     window.frameGaps = [];
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration))).observe({ type: 'longtask' });
     let last = performance.now();
     const tick = (now) => {
       window.frameGaps.push(now - last);
@@ -221,14 +225,15 @@ export async function searchSpeed(run) {
     await page.mouse.wheel(0, k % 50 < 40 ? 1200 : -2400);
     await sleep(5);
   }
-  const gaps = await page.evaluate(() => {
+  const { gaps, longTasks } = await page.evaluate(() => {
     window.stopFrames = true;
-    return window.frameGaps.slice(1);
+    return { gaps: window.frameGaps.slice(1), longTasks: window.longTasks };
   });
   gaps.sort((a, b) => a - b);
   const q = (f) => gaps[Math.min(gaps.length - 1, Math.floor(f * gaps.length))].toFixed(1);
   console.log(`  depth 4 of the bench position: ${await view(page).getAttribute('data-nodes')} nodes, open in ${opened} ms ` +
     `(the view's own count ${await view(page).getAttribute('data-open-ms')} ms); scrolling ${rows} rows: ${gaps.length} frames, ` +
-    `median ${q(0.5)} ms, 99th percentile ${q(0.99)} ms, longest ${gaps[gaps.length - 1].toFixed(1)} ms`);
+    `median ${q(0.5)} ms, 99th percentile ${q(0.99)} ms, longest ${gaps[gaps.length - 1].toFixed(1)} ms; ` +
+    `tasks of the page over 50 ms: ${longTasks.length ? longTasks.map((d) => d.toFixed(0)).join(', ') + ' ms' : 'none'}`);
   await page.context().close();
 }
