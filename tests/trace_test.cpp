@@ -144,7 +144,7 @@ Outcome search_to(const char *fen, int depth, bool traced) {
     } else {
         iterate_search(1);
     }
-    Outcome outcome{node_count, search_score, {}};
+    Outcome outcome{node_count, search_progress.finished_score, {}};
     for (int j = 0; j < pv_length[0]; ++j) outcome.line.push_back(text_of(pv_moves[0][j]));
     return outcome;
 }
