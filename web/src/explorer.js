@@ -15,7 +15,7 @@ import { VirtualTree } from './tree.js';
 
 const $ = (id) => document.getElementById(id);
 const ROW_HEIGHT = 26;
-const SAN_BUDGET_MS = 6;  // the time given to working out SAN between two frames
+const SAN_BUDGET_MS = 4;  // the time given to working out SAN between two frames
 const KIND_WORDS = { exact: 'exact', lower: 'at least', upper: 'at most' };
 const BOUND_WORDS = { e: 'exact', l: 'at least', u: 'at most' };
 
@@ -70,7 +70,7 @@ export class Explorer {
     this.sanTimer = null;
     this.tree = new VirtualTree($('search-tree'), {
       rowHeight: ROW_HEIGHT,
-      render: (row, node) => this.renderRow(row, node),
+      render: (row, node, info) => this.renderRow(row, node, info),
       info: (node) => this.nodeInfo(node),
       onSelect: (node) => this.select(node),
       onToggle: (node) => this.toggle(node),
@@ -283,13 +283,12 @@ export class Explorer {
     for (let n = this.trace.parent[node]; n >= 0; n = this.trace.parent[n]) this.expanded[n] = 1;
   }
 
-  renderRow(row, node) {
+  renderRow(row, node, info) {
     const t = this.trace;
     if (!row.firstChild) {
       for (const name of ['toggle', 'move', 'depth', 'window', 'score', 'reason']) row.appendChild(element('span', name));
     }
     const [toggle, move, depth, window_, score, reason] = row.children;
-    const info = this.nodeInfo(node);
     row.style.paddingLeft = `${0.2 + t.ply[node] * 0.7}rem`;
     toggle.textContent = info.expandable ? (info.expanded ? '▾' : '▸') : '';
     const san = t.ply[node] === 0 ? `depth ${t.depth[node]}` : this.sans[node];
@@ -367,14 +366,17 @@ export class Explorer {
     if (!this.trace) return;
     const started = performance.now();
     const drawn = new Set(this.tree.drawnNodes());
+    const known = new Set();
     for (const node of this.pendingSans) {
       this.pendingSans.delete(node);
-      if (!drawn.has(node) || this.sans[node]) continue;
-      this.sanOf(node);
+      if (!drawn.has(node)) continue;
+      if (!this.sans[node]) this.sanOf(node);
+      known.add(node);
       if (performance.now() - started > SAN_BUDGET_MS) break;
     }
-    this.tree.redraw();
+    this.tree.redraw(known);
     $('search-tree').dataset.pending = String(this.pendingSans.size);
+    if (this.pendingSans.size && !this.sanTimer) this.sanTimer = setTimeout(() => this.fillSans(), 0);
   }
 
   sanOf(node) {

@@ -8,9 +8,9 @@
 const OVERSCAN = 8;  // rows drawn beyond each edge of the view
 
 export class VirtualTree {
-  // box: the scrolling element. rowHeight in pixels. render(row, node) fills a row's element for a
-  // node; info(node) gives {level, expandable, expanded}; onSelect(node) and onToggle(node) tell the
-  // owner of a choice.
+  // box: the scrolling element. rowHeight in pixels. render(row, node, info) fills a row's element
+  // for a node; info(node) gives {level, expandable, expanded, parent}; onSelect(node) and
+  // onToggle(node) tell the owner of a choice.
   constructor(box, { rowHeight, render, info, onSelect, onToggle }) {
     this.box = box;
     this.rowHeight = rowHeight;
@@ -97,7 +97,7 @@ export class VirtualTree {
         row.setAttribute('aria-level', String(info.level));
         if (info.expandable) row.setAttribute('aria-expanded', String(info.expanded));
         else row.removeAttribute('aria-expanded');
-        this.render(row, node);
+        this.render(row, node, info);
         row.dataset.stale = '0';
       }
       row.setAttribute('aria-selected', String(node === this.selected));
@@ -114,9 +114,9 @@ export class VirtualTree {
     return this.rows.filter((row) => !row.hidden && row.dataset.node !== '').map((row) => Number(row.dataset.node));
   }
 
-  // Draws every row afresh (their nodes changed, not only their places).
-  redraw() {
-    for (const row of this.rows) row.dataset.stale = '1';
+  // Draws every row afresh (their nodes changed, not only their places), or those of some nodes.
+  redraw(nodes = null) {
+    for (const row of this.rows) if (!nodes || nodes.has(Number(row.dataset.node))) row.dataset.stale = '1';
     this.draw();
   }
 
