@@ -71,6 +71,7 @@ void reset_engine() {
     search_aborted = 0;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
+    repetitions_and_mate_distance = false;
     trace_capacity = TRACE_CAPACITY;
     start_new_game();
 }

@@ -67,6 +67,7 @@ void print_tree_node(const TraceNode &node) {
         case TRACE_STALEMATE: std::printf("stalemate"); break;
         case TRACE_FIFTY_MOVES: std::printf("fifty-move rule"); break;
         case TRACE_PLY_LIMIT: std::printf("ply limit"); break;
+        case TRACE_REPETITION: std::printf("repetition"); break;
         }
     }
     if ((node.flags & TRACE_TABLE_HIT) && node.end != TRACE_TABLE)
@@ -75,8 +76,8 @@ void print_tree_node(const TraceNode &node) {
     std::printf("\n");
 }
 
-const char end_letters[TRACE_END_KINDS + 1] = "oactsmnfl";  // by TraceEnd
-const char bound_letters[] = "ule";                         // by bound: TT_UPPER, TT_LOWER, TT_EXACT
+const char end_letters[TRACE_END_KINDS + 1] = "oactsmnflr";  // by TraceEnd
+const char bound_letters[] = "ule";                          // by bound: TT_UPPER, TT_LOWER, TT_EXACT
 
 // One node in the compact form: ply, move, depth, check extension, window, score, end, moves listed,
 // and the table's entry when the table held the position.

@@ -4,6 +4,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/draws.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -21,9 +22,11 @@ int capture_search(int alpha, int beta) {
     count_node();
     Trace::entered(alpha, beta, 0);
     pv_length[search_ply] = search_ply;
+    if (draw_by_repetition()) return Trace::repetition(0);  // a position that occurred before, when playing to win
     if (entry) {
         Trace::found_in_table(*entry);
-        if (entry_settles(*entry, alpha, beta)) return Trace::table_score(entry->score);  // any stored depth serves
+        if (entry_settles(*entry, alpha, beta))
+            return Trace::table_score(stored_score(*entry));  // any stored depth serves
         hash_move = entry->move;
     }
     if (search_ply >= MAX_PLY) return Trace::ply_limit(evaluate_position());

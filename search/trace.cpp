@@ -8,6 +8,7 @@
 #include "position/position.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/table_use.h"
 
 TraceNode trace_nodes[TRACE_CAPACITY];
 int trace_capacity = TRACE_CAPACITY;
@@ -81,7 +82,7 @@ void SearchTrace::found_in_table(const TtEntry &entry) {
     TraceNode &node = current();
     node.flags |= TRACE_TABLE_HIT | entry.bound << TRACE_BOUND_SHIFT;
     node.table_depth = entry.depth;
-    node.table_score = short_score(entry.score);
+    node.table_score = short_score(stored_score(entry));  // as the node reads it: a mate from the root
     node.table_move = table_move_of(entry.move);
 }
 
@@ -97,6 +98,7 @@ int SearchTrace::all_moves(int score) { return ended(score, TRACE_ALL_MOVES); }
 int SearchTrace::mate(int score) { return ended(score, TRACE_MATE); }
 int SearchTrace::stalemate(int score) { return ended(score, TRACE_STALEMATE); }
 int SearchTrace::fifty_move_rule(int score) { return ended(score, TRACE_FIFTY_MOVES); }
+int SearchTrace::repetition(int score) { return ended(score, TRACE_REPETITION); }
 
 void SearchTrace::iteration_done(int /*depth*/, int score) {
     TraceIteration &iteration = trace_iterations[trace_iteration_count - 1];

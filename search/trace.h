@@ -11,7 +11,8 @@
 #include "position/types.h"
 #include "search/tt.h"
 
-// The searchers call the events in this order: `entered` once the node is counted; `found_in_table`
+// The searchers call the events in this order: `entered` once the node is counted; `repetition` when
+// the position occurred before and the search plays to win (UCI), which ends the node; `found_in_table`
 // when the table holds the position (hashing build); `extended` when the side to move is in check;
 // `listed` once the moves are generated; then exactly one of the endings, each of which is handed
 // the score that the node returns and gives it back. The driver calls `iteration_done` after each
@@ -30,6 +31,7 @@ struct NoTrace {
     static int mate(int score) { return score; }             // no legal move, in check
     static int stalemate(int score) { return score; }        // no legal move, not in check
     static int fifty_move_rule(int score) { return score; }  // the draw by the fifty-move rule
+    static int repetition(int score) { return score; }       // a position that occurred before (UCI)
 
     static void iteration_done(int /*depth*/, int /*score*/) {}
 };
@@ -49,6 +51,7 @@ struct SearchTrace {
     static int mate(int score);
     static int stalemate(int score);
     static int fifty_move_rule(int score);
+    static int repetition(int score);
 
     static void iteration_done(int depth, int score);
 };
@@ -64,6 +67,7 @@ enum TraceEnd : uint8_t {
     TRACE_STALEMATE,
     TRACE_FIFTY_MOVES,
     TRACE_PLY_LIMIT,
+    TRACE_REPETITION,
     TRACE_END_KINDS
 };
 

@@ -3,7 +3,9 @@
 with the stored transcript. Times are masked: the hashing build's time column in thinking lines, the
 time and rate of UCI info lines, and the times and rates of the benchmark and perft. With --crlf every
 line of the session ends in "\r\n", as some GUIs (and a Windows console) send them, and the transcript
-must be the same. With --update the transcript is written instead of compared."""
+must be the same. With --setoption NAME=VALUE the session sets that UCI option right after it switches
+to UCI (its first "uci" line), as a GUI would. With --update the transcript is written instead of
+compared."""
 import argparse
 import difflib
 import re
@@ -29,6 +31,14 @@ def mask(text, hashing):
     return text
 
 
+def with_option(session, name, value):
+    """The session with "setoption name NAME value VALUE" after its first "uci" line."""
+    lines = session.split(b"\n")
+    at = next(i for i, line in enumerate(lines) if line.strip() == b"uci")
+    lines.insert(at + 1, f"setoption name {name} value {value}".encode())
+    return b"\n".join(lines)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -36,12 +46,15 @@ def main():
     parser.add_argument("--input", required=True)
     parser.add_argument("--expected", required=True)
     parser.add_argument("--crlf", action="store_true", help="send the lines with Windows line ends")
+    parser.add_argument("--setoption", metavar="NAME=VALUE", help="a UCI option set after the first uci line")
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--timeout", type=float, default=120)
     args = parser.parse_args()
 
     with open(args.input, "rb") as f:
         session = f.read()
+    if args.setoption:
+        session = with_option(session, *args.setoption.split("=", 1))
     if args.crlf:
         session = session.replace(b"\n", b"\r\n")
     run = subprocess.run([args.program], input=session, stdout=subprocess.PIPE, timeout=args.timeout)

@@ -132,10 +132,17 @@ struct Outcome {
     std::vector<std::string> line;
 };
 
-// Searches the position from a fresh engine (an empty table) to `depth`, with the trace or without.
-Outcome search_to(const char *fen, int depth, bool traced) {
+// The rules a search runs under: the console's, or UCI's, which play to win (a repeated position is a
+// draw, a mate keeps its distance in the table).
+enum Rules { CONSOLE, UCI };
+
+// Searches the position, after the game's moves, from a fresh engine (an empty table) to `depth`,
+// with the trace or without.
+Outcome search_to(const char *fen, std::initializer_list<const char *> moves, Rules rules, int depth, bool traced) {
     reset_engine();
     set_position(fen);
+    play(moves);
+    repetitions_and_mate_distance = rules == UCI;
     depth_limit = depth;
     if (traced) {
         trace_start();
@@ -250,6 +257,13 @@ void check_trace(const Outcome &search, const std::string &where) {
         }
         case TRACE_FIFTY_MOVES: EXPECT_EQ(node.score, 0); break;
         case TRACE_PLY_LIMIT: EXPECT_EQ(node.ply, MAX_PLY); break;
+        case TRACE_REPETITION:
+            EXPECT_TRUE(repetitions_and_mate_distance);
+            EXPECT_GT(node.ply, 0);
+            EXPECT_EQ(node.score, 0);
+            EXPECT_EQ(node.listed, 0);
+            EXPECT_FALSE(node.flags & TRACE_TABLE_HIT);
+            break;
         default: ADD_FAILURE() << "end " << int(node.end);
         }
         if (!OXEL_TT) {
@@ -285,19 +299,38 @@ void check_trace(const Outcome &search, const std::string &where) {
     EXPECT_EQ(marked, search.line);
 }
 
+// The traced search against the untraced one, and the trace's record checked.
+void compare(const char *fen, std::initializer_list<const char *> moves, Rules rules, int depth, int *repetitions) {
+    const std::string where = std::string(fen) +
+                              (moves.size() ? " after " + std::to_string(moves.size()) + " moves" : "") +
+                              (rules == UCI ? " under UCI's rules" : "") + " depth " + std::to_string(depth);
+    const Outcome plain = search_to(fen, moves, rules, depth, false);
+    const Outcome traced = search_to(fen, moves, rules, depth, true);
+    ASSERT_EQ(traced.nodes, plain.nodes) << where;
+    ASSERT_EQ(traced.score, plain.score) << where;
+    ASSERT_EQ(traced.line, plain.line) << where;
+    check_trace(traced, where);
+    for (int i = 0; i < trace_length; ++i) *repetitions += trace_nodes[i].end == TRACE_REPETITION;
+}
+
 TEST_F(TraceTest, TheTracedSearchIsTheSearchNodeForNode) {
-    for (const char *fen : trace_positions) {
-        for (int depth = 1; depth <= 4; ++depth) {
-            const std::string where = std::string(fen) + " depth " + std::to_string(depth);
-            const Outcome plain = search_to(fen, depth, false);
-            const Outcome traced = search_to(fen, depth, true);
-            ASSERT_EQ(traced.nodes, plain.nodes) << where;
-            ASSERT_EQ(traced.score, plain.score) << where;
-            ASSERT_EQ(traced.line, plain.line) << where;
-            check_trace(traced, where);
-            if (HasFatalFailure()) return;
+    int repetitions = 0;
+    for (Rules rules : {CONSOLE, UCI}) {
+        for (const char *fen : trace_positions) {
+            for (int depth = 1; depth <= 4; ++depth) {
+                compare(fen, {}, rules, depth, &repetitions);
+                if (HasFatalFailure()) return;
+            }
+        }
+        if (rules == CONSOLE) {
+            EXPECT_EQ(repetitions, 0) << "the console's search scores no repetition";
         }
     }
+    // Games whose record holds positions that the search meets again.
+    compare(START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"}, UCI, 3, &repetitions);
+    compare(trace_positions[1], {"c3b1", "b6c8", "b1c3", "c8b6"}, UCI, 4, &repetitions);
+    compare(trace_positions[2], {"b4c4", "h5h6", "c4b4", "h6h5"}, UCI, 4, &repetitions);
+    EXPECT_GT(repetitions, 0) << "no repetition was scored under UCI's rules";
 }
 
 // At its cap the search stops: what the trace holds is whole, and only the nodes on the path to the
