@@ -132,6 +132,7 @@ extern TraceStop trace_stop;
 
 // Empties the record before a traced search.
 void trace_start();
-// After it: records why it ended (stop_reason when the search was abandoned), leaves the nodes it
-// left open marked TRACE_OPEN and marks each finished iteration's principal variation.
+// After it: `abandoned` when the search stopped early, which is then TRACE_STOPPED unless the
+// recorder stopped it (full, or a value out of range); the nodes it left open stay TRACE_OPEN; each
+// finished iteration's principal variation is marked.
 void trace_finish(bool abandoned);
