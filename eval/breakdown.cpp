@@ -70,5 +70,6 @@ void evaluate_breakdown(EvalBreakdown &b) {
         for (int k = 0; k < EVAL_TERM_COUNT; ++k) b.total[c] += b.term[c][k];
     }
     const int difference = b.total[WHITE] - b.total[BLACK];
-    b.value = side_to_move == WHITE ? difference : -difference;
+    b.difference = side_to_move == WHITE ? difference : -difference;
+    b.value = held_evaluation(b.difference);
 }

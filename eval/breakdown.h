@@ -37,7 +37,8 @@ struct EvalBreakdown {
     int term[2][EVAL_TERM_COUNT];  // by colour
     int total[2];                  // the sum of the colour's terms
     int king_scale[2];             // what the colour's king-safety terms were multiplied by; 0 on the endgame table
-    int value;                     // the difference of the totals seen from the side to move
+    int difference;                // the difference of the totals seen from the side to move
+    int value;                     // the difference held within EVAL_BOUND: evaluate_position()'s value
 };
 
 // Fills `b` for the position on the board. Changes nothing else (but for the pawn entry it may fill,

@@ -49,5 +49,5 @@ int evaluate_position() {
     const PawnInfo &pawns = pawn_info();
     const int white = colour_total(WHITE, pawns, material_in_pieces(BLACK));
     const int black = colour_total(BLACK, pawns, material_in_pieces(WHITE));
-    return side_to_move == WHITE ? white - black : black - white;
+    return held_evaluation(side_to_move == WHITE ? white - black : black - white);
 }

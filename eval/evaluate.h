@@ -2,6 +2,7 @@
 // in hundredths of a pawn from the side to move's point of view.
 #pragma once
 
+// The sum of the terms, held within EVAL_BOUND (eval/weights.h).
 int evaluate_position();
 
 #include <cstdint>

@@ -2,6 +2,17 @@
 // the reference it is checked against. The tables by square are in eval/tables.h.
 #pragma once
 
+#include "position/types.h"
+
+// The value the search uses is held within -EVAL_BOUND..EVAL_BOUND, short of every mate score (a mate
+// within the ply limit scores at least MATE_SCORE - MAX_PLY), so that no static score reads as a
+// mate: nine queens add up to more than MATE_SCORE. Positions a game reaches never come near it.
+constexpr int EVAL_BOUND = 9900;
+static_assert(EVAL_BOUND < MATE_SCORE - MAX_PLY, "a held value is no mate score");
+inline int held_evaluation(int value) {
+    return value > EVAL_BOUND ? EVAL_BOUND : value < -EVAL_BOUND ? -EVAL_BOUND : value;
+}
+
 // Pawn structure.
 constexpr int DOUBLED_PAWN = -10;  // for each own pawn behind it on its file
 constexpr int ISOLATED_PAWN = -20;

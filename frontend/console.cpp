@@ -22,13 +22,18 @@ namespace {
 // The colour the computer plays at the console, or EMPTY.
 int engine_side;
 
-constexpr int WORD_CAPACITY = 256;
+constexpr int WORD_CAPACITY = 256;  // words of at most 255 characters; a longer one is refused whole
 constexpr int FEN_CAPACITY = 256;
 
-const char *const help_text =
+// The help text, around the line of "st", which names the build's unit of time: seconds in oxel,
+// hundredths of a second in oxel_tt.
+const char *const help_before_st =
     "on - computer plays for the side to move\n"
-    "off - computer stops playing\n"
-    "st n - search for n seconds per move\n"
+    "off - computer stops playing\n";
+const char *const help_st = MS_PER_TIME_UNIT == 1000 ? "st n - search for n seconds per move\n"
+                                                     : "st n - search for n hundredths of a second per move\n";
+static_assert(MS_PER_TIME_UNIT == 1000 || MS_PER_TIME_UNIT == 10, "the help names the unit of st");
+const char *const help_after_st =
     "sd n - search n ply per move\n"
     "undo - takes back a move\n"
     "new - starts a new game\n"
@@ -76,7 +81,7 @@ void read_limit(int *limit) {
 }
 
 void typed_move(const char *word) {
-    int index = match_move_text(word, 'N', 'B', 'R');
+    int index = match_move_text(word);
     if (index < 0) {
         std::printf("Illegal move.\n");
     } else if (game_record_full()) {
@@ -137,7 +142,7 @@ const Command commands[] = {
     {"bench", [] { engine_side = EMPTY; run_benchmark(); return true; }},
     {"bye", [] { std::printf("Share and enjoy!\n"); return false; }},
     {"xboard", [] { xboard_loop(); return false; }},
-    {"help", [] { std::printf("%s", help_text); return true; }},
+    {"help", [] { std::printf("%s%s%s", help_before_st, help_st, help_after_st); return true; }},
     {"uci", [] { uci_loop(); return false; }},
     {"perft", [] { perft_command(); return true; }},
     {"setboard", [] { setboard_command(); return true; }},
@@ -163,7 +168,12 @@ bool console_step() {
     std::printf("oxel> ");
     std::fflush(stdout);
     char word[WORD_CAPACITY];
-    if (!input_read_word(word, WORD_CAPACITY)) return false;  // the end of input ends the program
+    bool too_long;
+    if (!input_read_word(word, WORD_CAPACITY, &too_long)) return false;  // the end of input ends the program
+    if (too_long) {
+        std::printf("Illegal move.\n");  // no command and no move: refused whole, as one word
+        return true;
+    }
     for (const Command &c : commands)
         if (!std::strcmp(word, c.word)) return c.run();
     typed_move(word);

@@ -5,6 +5,8 @@
 //   total                         <white> <black> <white - black>
 //   king safety scale             <white> <black>   (0: the king reads the endgame table)
 //   evaluation <value> (<White or Black> to move)   (the static evaluation, from the side to move)
+// and when the difference of the totals lies beyond the bound within which the evaluation is held,
+//   evaluation <value> (<White or Black> to move; held from <difference>)
 // Term names are lower-case words; the numbers are the last fields of their line.
 #include <cstdio>
 
@@ -21,6 +23,8 @@ void print_eval_breakdown() {
                     b.term[WHITE][k] - b.term[BLACK][k]);
     std::printf("%-26s %6d %6d %6d\n", "total", b.total[WHITE], b.total[BLACK], b.total[WHITE] - b.total[BLACK]);
     std::printf("%-26s %6d %6d\n", "king safety scale", b.king_scale[WHITE], b.king_scale[BLACK]);
-    std::printf("evaluation %d (%s to move)\n", b.value, side_to_move == WHITE ? "White" : "Black");
+    std::printf("evaluation %d (%s to move", b.value, side_to_move == WHITE ? "White" : "Black");
+    if (b.value != b.difference) std::printf("; held from %d", b.difference);
+    std::printf(")\n");
     std::fflush(stdout);
 }

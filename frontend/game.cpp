@@ -9,6 +9,7 @@
 #include "position/position.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -62,6 +63,8 @@ void reset_engine() {
     depth_limit = START_DEPTH_LIMIT;
     search_allowance_ms = INT32_MAX;
     node_limit = LLONG_MAX;
+    mate_limit = 0;
+    limit_root_moves(nullptr, 0);
     node_count = 0;
     next_check_node = NODES_PER_CHECK;
     search_aborted = 0;

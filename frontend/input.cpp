@@ -62,11 +62,17 @@ bool input_waiting() { return buffer_pos < buffer_len || memory_data || at_end |
 
 }  // namespace
 
-bool input_read_word(char *word, int capacity) {
+bool input_read_word(char *word, int capacity, bool *too_long) {
     skip_space();
     if (peek() < 0) return false;
     int n = 0;
-    while (n < capacity - 1 && peek() >= 0 && !is_space(peek())) word[n++] = char(get());
+    *too_long = false;
+    for (int c; (c = peek()) >= 0 && !is_space(c); ++buffer_pos) {
+        if (n < capacity - 1)
+            word[n++] = char(c);
+        else
+            *too_long = true;
+    }
     word[n] = '\0';
     return true;
 }
@@ -83,30 +89,19 @@ bool input_read_int(int *value) {
     return true;
 }
 
-bool input_read_line(char *line, int capacity) {
+bool input_read_line(char *line, int capacity, bool *too_long) {
     if (peek() < 0) return false;
-    int n = 0;
-    while (n < capacity - 1) {
-        int c = get();
-        if (c < 0) break;
-        line[n++] = char(c);
-        if (c == '\n') break;
-    }
-    line[n] = '\0';
-    return true;
-}
-
-bool input_read_whole_line(char *line, int capacity, bool *too_long) {
-    if (peek() < 0) return false;
-    int n = 0, c;
-    *too_long = false;
+    int n = 0, c, last = -1;
+    long long length = 0;  // of the whole line, however long
     while ((c = get()) >= 0 && c != '\n') {
-        if (n < capacity - 1)
-            line[n++] = char(c);
-        else
-            *too_long = true;
+        if (n < capacity - 1) line[n++] = char(c);
+        ++length;
+        last = c;
     }
-    line[*too_long ? 0 : n] = '\0';
+    if (last == '\r') --length;
+    if (n > length) n = int(length);  // the carriage return was kept: drop it
+    *too_long = length > capacity - 1;
+    line[n] = '\0';
     return true;
 }
 

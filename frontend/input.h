@@ -4,23 +4,22 @@
 
 #include <cstddef>
 
-// Reads one word: skips white space (newlines included), then takes characters up to the next white
-// space, at most capacity - 1 of them; the rest of a longer word is the next word. Returns false at
-// the end of input.
-bool input_read_word(char *word, int capacity);
+// Reads one word to its end: skips white space (newlines included), then takes characters up to the
+// next white space. A word longer than capacity - 1 characters sets *too_long, and `word` holds its
+// first capacity - 1; the rest of it is read and dropped, never taken for the next word. Returns false
+// at the end of input.
+bool input_read_word(char *word, int capacity, bool *too_long);
 
 // Reads a decimal number as "%d" does: skips white space, then an optional sign and digits. Returns
 // false, leaving the text after the white space unread, when no number stands there. A number beyond
 // the int range is clamped to it.
 bool input_read_int(int *value);
 
-// Reads one line as fgets does: up to and including its newline, at most capacity - 1 characters,
-// the rest of a longer line being the next line. Returns false at the end of input.
-bool input_read_line(char *line, int capacity);
-
-// Reads one line to its end, without its newline. A line longer than capacity - 1 characters is
-// dropped whole: `line` is left empty and *too_long set. Returns false at the end of input.
-bool input_read_whole_line(char *line, int capacity, bool *too_long);
+// Reads one line to its end, without its newline and without a carriage return just before that. A
+// line longer than capacity - 1 characters (the carriage return not counted) sets *too_long, and
+// `line` holds its first capacity - 1; the rest of it is read and dropped, never taken for the next
+// line. Returns false at the end of input.
+bool input_read_line(char *line, int capacity, bool *too_long);
 
 // Reads the rest of the line as its blank-separated words with one blank between each, leading and
 // trailing blanks dropped. When they need more than capacity - 1 characters, `text` is left empty and

@@ -1,7 +1,8 @@
 // The UCI protocol loop. One thread: while the engine searches, the clock check (every NODES_PER_CHECK nodes)
 // calls listen_during_search, which takes in what has arrived of the input without ever waiting: it
-// answers "isready", stops on "stop", ends the search and the loop on "quit" (the program ends when the
-// loop returns), and keeps the commands that must wait for the search, to be run in order after it.
+// answers "isready", stops on "stop", puts the limits of a pondering search in force on "ponderhit",
+// ends the search and the loop on "quit" (the program ends when the loop returns), and keeps the
+// commands that must wait for the search, to be run in order after it, with every line behind them.
 #include "frontend/uci.h"
 
 #include <climits>
@@ -19,6 +20,7 @@
 #include "position/text.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -33,10 +35,15 @@ char command[LINE_CAPACITY];            // the command that the loop runs
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
 
 // The state of the running search, as the input has left it.
-bool search_infinite;    // it gives its move only after "stop"
-bool search_open_ended;  // it has no limit of its own: "go infinite", or a "go" without limits
+bool search_infinite;    // it gives its move only after "stop" ("go infinite", and a search that ponders)
+bool search_mate_only;   // "go mate" without other limits: it gives its move once the mate is proven,
+                         // else only after "stop"
+bool search_pondering;   // "go ponder" until "ponderhit"
+bool search_open_ended;  // it has no limit of its own: "go infinite", "go ponder" until "ponderhit", or
+                         // a "go" without limits (but for "mate")
 bool stop_received;      // the input has ended it
 bool quit_received;      // "quit" came during it: the search stops and the loop ends at once
+bool quit_taken_in;      // a "quit" waits in the queue for its turn: no more input is read
 
 // The one option: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
@@ -44,6 +51,10 @@ bool quit_received;      // "quit" came during it: the search stops and the loop
 // Stockfish's; its default of 10 ms suits a quiet machine, MOVE_OVERHEAD_DEFAULT a loaded one as well.
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+
+// "Ponder", which the GUI sets when it lets the engine think on the opponent's time ("go ponder").
+// While it is set, "bestmove" names the reply the engine expects, to ponder on.
+bool ponder_option;
 
 // A white-space-delimited word of a line, in place.
 struct Token {
@@ -92,6 +103,7 @@ void identify() {
     std::printf("id author the oxel developers\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
                 MOVE_OVERHEAD_MAX);
+    std::printf("option name Ponder type check default false\n");
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -101,8 +113,19 @@ void answer_isready() {
     std::fflush(stdout);
 }
 
-// "setoption name Move Overhead value N". Anything else is answered with what is wrong, and changes
-// nothing.
+// "value true" or "value false" of "setoption name Ponder", in any case.
+void set_ponder_option(const char *s) {
+    Token token, value;
+    const bool read = next_token(s, token) && token_is(token, "value") && next_token(s, value) && !next_token(s, token);
+    if (read && (token_is_any_case(value, "true") || token_is_any_case(value, "false"))) {
+        ponder_option = token_is_any_case(value, "true");
+        return;
+    }
+    std::printf("info string Ponder takes true or false; it stays %s\n", ponder_option ? "true" : "false");
+}
+
+// "setoption name Move Overhead value N" and "setoption name Ponder value true|false". Anything else
+// is answered with what is wrong, and changes nothing.
 void setoption_command(const char *args) {
     const char *s = args;
     Token token;
@@ -114,12 +137,16 @@ void setoption_command(const char *args) {
     // The name is every word up to "value".
     const char *name_start = s, *name_end = s;
     int words = 0;
-    bool overhead = true;
-    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words)
+    bool overhead = true, ponder = true;
+    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words) {
         overhead = overhead && token_is_any_case(token, words == 0 ? "move" : words == 1 ? "overhead" : "");
+        ponder = ponder && words == 0 && token_is_any_case(token, "ponder");
+    }
     while (name_start < name_end && is_blank(*name_start)) ++name_start;
     long long value;
-    if (!overhead || words != 2) {
+    if (ponder && words == 1) {
+        set_ponder_option(s);
+    } else if (!overhead || words != 2) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
     } else if (!next_token(s, token) || !read_number(s, &value) || next_token(s, token) || value < 0 ||
                value > MOVE_OVERHEAD_MAX) {
@@ -131,14 +158,14 @@ void setoption_command(const char *args) {
     std::fflush(stdout);
 }
 
-// The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its
-// lower-case letter and any other move must not.
+// The ply-0 move that a UCI move names ("e2e4", "e7e8q"), or -1. A promotion must carry its letter
+// (the protocol's is lower case; upper case is taken too) and any other move must not.
 int match_uci_move(const Token &token) {
     if (token.length != 4 && token.length != 5) return -1;
     char text[6] = {};
     std::memcpy(text, token.text, size_t(token.length));
-    if (token.length == 5 && (text[4] == '\0' || !std::strchr("nbrq", text[4]))) return -1;
-    const int index = match_move_text(text, 'n', 'b', 'r');
+    if (token.length == 5 && promotion_piece_of(text[4]) == EMPTY) return -1;
+    const int index = match_move_text(text);
     if (index < 0) return -1;
     const bool promotion = move_stack[index].move.flags & MOVE_PROMOTION;
     return promotion == (token.length == 5) ? index : -1;
@@ -211,11 +238,13 @@ void go_command(const char *args);
 
 // The commands by their word, and what the listener of a running search does with them.
 enum Listening {
-    IGNORED,   // of no use during a search: dropped
-    ANSWERED,  // "isready": answered at once, wherever it stands
-    STOPS,     // "stop": ends the running search, unless a kept line stands before it
-    WAITS,     // reads or changes the position or an option, or searches: kept until the search is over
-    QUITS,     // "quit": ends the search and the loop at once
+    IGNORED,    // of no use during a search: dropped
+    ANSWERED,   // "isready": answered at once, wherever it stands
+    STOPS,      // "stop": ends the running search, unless a kept line stands before it
+    PONDERHIT,  // "ponderhit": ends the pondering of the running search, unless a kept line stands before it
+    WAITS,      // reads or changes the position or an option, or searches: kept until the search is over
+    QUITS,      // "quit": ends the search and the loop at once, unless a kept line stands before it: then
+                // it is kept and runs in its turn
 };
 struct Command {
     const char *word;
@@ -232,7 +261,7 @@ const Command commands[] = {
     {"position", WAITS, position_command},
     {"go", WAITS, go_command},
     {"stop", STOPS, [](const char *) {}},
-    {"ponderhit", IGNORED, [](const char *) {}},
+    {"ponderhit", PONDERHIT, [](const char *) {}},  // no search ponders: nothing to do
     {"quit", QUITS, [](const char *) {}},
     // Not of the protocol: the evaluation term by term, as other engines offer it.
     {"eval", WAITS, [](const char *) { print_eval_breakdown(); }},
@@ -258,35 +287,43 @@ Listening listening_of(const char *line) {
     return c ? c->during_search : IGNORED;
 }
 
+bool ponder_hit(bool searching);
+
 // Lines that come while a search runs, or while an infinite search waits for "stop", in the order
-// they came: those kept before this search began, then the input. "isready" is answered at once, and
-// "quit" ends the search and then the loop at once, wherever they stand. A command that must wait is
-// kept for after the search, and so is every line behind it ("stop" included: it belongs to a later
-// search). Until one is kept, "stop" ends this search. A kept command also ends a search without
-// limits, which could otherwise end only on "stop"; so does the end of input. With `wait` set, this
-// waits for lines; without, it takes only what has arrived. Returns true when the search is to stop.
+// they came: those kept before this search began, then the input. "isready" is answered at once,
+// wherever it stands. A command that must wait is kept for after the search, and so is every line
+// behind it ("stop", "ponderhit" and "quit" included: they belong to what is kept). Until one is kept,
+// "stop" ends this search, "ponderhit" its pondering, and "quit" the search and then the loop at
+// once. A kept command also ends a search without limits, which could otherwise end only on "stop",
+// once what has arrived behind it is taken in too; so does the end of input. With `wait` set, the
+// search is over and this waits for lines; without, it takes only what has arrived. Returns true when
+// the search is to stop (or its move to be given).
 bool answer_input(bool wait) {
-    while (line_waiting() && listening_of(first_line()) != WAITS) {
-        const bool stop = listening_of(first_line()) == STOPS;
+    // Lines taken in before: what is of no use now is dropped, up to a command that waits for its turn
+    // (a "quit" among them waits too).
+    for (Listening what; line_waiting() && (what = listening_of(first_line())) != WAITS && what != QUITS;) {
         take_first_line(nullptr);
-        if (stop) return true;  // nothing else stands here: the rest waited for it
+        if (what == ANSWERED) answer_isready();
+        if (what == STOPS || (what == PONDERHIT && ponder_hit(!wait))) return true;
     }
-    if (search_open_ended && line_waiting()) return true;
-    for (const char *line; (line = receive_line(wait));) {
+    bool ends = search_open_ended && line_waiting();
+    for (const char *line; !quit_taken_in && (line = receive_line(wait && !ends));) {
         const Listening what = listening_of(line);
-        if (what == QUITS) {
+        const bool kept_before = line != first_line();
+        if (what == QUITS && !kept_before) {
             quit_received = true;
             return true;
         }
-        if (what != ANSWERED && (line != first_line() || what == WAITS)) {
-            if (search_open_ended) return true;
+        if (what != ANSWERED && (kept_before || what == WAITS)) {
+            ends = ends || search_open_ended;
+            quit_taken_in = what == QUITS;
             continue;  // kept
         }
         drop_last_line();
         if (what == ANSWERED) answer_isready();
-        if (what == STOPS) return true;
+        if (what == STOPS || (what == PONDERHIT && ponder_hit(!wait))) return true;
     }
-    return search_open_ended && uci_input_ended();
+    return ends || (search_open_ended && uci_input_ended());
 }
 
 // The clock check's listener: never waits for input.
@@ -300,16 +337,56 @@ void print_score_of_no_move() {
     std::fflush(stdout);
 }
 
-// The limits of "go"; NOT_GIVEN marks one that is absent (read_number never yields it).
+// The limits of "go"; NOT_GIVEN marks one that is absent (read_number never yields it). The root
+// moves of "searchmoves" are those of the position that are legal, each once.
 constexpr long long NOT_GIVEN = LLONG_MIN;
 struct GoLimits {
     long long time_left[2] = {NOT_GIVEN, NOT_GIVEN}, increment[2] = {0, 0};
-    long long move_time = NOT_GIVEN, depth = NOT_GIVEN, nodes = NOT_GIVEN, moves_to_go = 0;
-    bool infinite = false;
+    long long move_time = NOT_GIVEN, depth = NOT_GIVEN, nodes = NOT_GIVEN, moves_to_go = 0, mate = NOT_GIVEN;
+    bool infinite = false, ponder = false;
+    Move search_moves[MAX_PLY_MOVES];
+    int search_move_count = 0;
 };
+GoLimits go_limits;  // those of the running "go", which "ponderhit" puts in force
 
-GoLimits read_go_limits(const char *s) {
-    GoLimits limits;
+// The words of "go"; "searchmoves" takes the words up to the next of them as its moves.
+const char *const go_words[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
+bool is_go_word(const Token &token) {
+    for (const char *word : go_words)
+        if (token_is(token, word)) return true;
+    return false;
+}
+
+bool legal_at_root(Move m) {
+    if (!do_move(m)) return false;
+    undo_move();
+    return true;
+}
+
+// The moves after "searchmoves", up to the next word of "go". A word that names no legal move is named
+// in an info string and left out; when none is left, every move is searched.
+void read_search_moves(const char *&s, GoLimits &limits) {
+    Token token;
+    bool given = false;
+    for (const char *p = s; next_token(p, token) && !is_go_word(token); s = p) {
+        given = true;
+        const int index = match_uci_move(token);
+        if (index < 0 || !legal_at_root(move_stack[index].move)) {
+            std::printf("info string searchmoves: %.*s is no legal move here; left out\n", token.length, token.text);
+            continue;
+        }
+        const Move m = move_stack[index].move;
+        bool known = false;
+        for (int i = 0; i < limits.search_move_count; ++i) known = known || limits.search_moves[i] == m;
+        if (!known && limits.search_move_count < MAX_PLY_MOVES) limits.search_moves[limits.search_move_count++] = m;
+    }
+    if (given && limits.search_move_count == 0)
+        std::printf("info string searchmoves: no legal move among them; every move is searched\n");
+    std::fflush(stdout);
+}
+
+void read_go_limits(const char *s, GoLimits &limits) {
     Token token;
     while (next_token(s, token)) {
         long long *target = token_is(token, "wtime")       ? &limits.time_left[WHITE]
@@ -320,18 +397,23 @@ GoLimits read_go_limits(const char *s) {
                             : token_is(token, "depth")     ? &limits.depth
                             : token_is(token, "nodes")     ? &limits.nodes
                             : token_is(token, "movestogo") ? &limits.moves_to_go
+                            : token_is(token, "mate")      ? &limits.mate
                                                            : nullptr;
         if (target) read_number(s, target);
         if (token_is(token, "infinite")) limits.infinite = true;
+        if (token_is(token, "ponder")) limits.ponder = true;
+        if (token_is(token, "searchmoves")) read_search_moves(s, limits);
     }
-    return limits;
 }
 
-// Sets the search limits from "go": the allowance in milliseconds, the depth and the node limit.
-// A search that has none of them is open-ended. Iterations deeper than MAX_PLY would search the same
-// tree again, since no node lies deeper.
+// Sets the search limits from "go": the allowance in milliseconds, the depth, the node limit and the
+// mate to prove. A search that has none of the first three is open-ended. Iterations deeper than
+// MAX_PLY would search the same tree again, since no node lies deeper. A clock given for the other
+// side only leaves the side to move no time: it moves at once, at the least depth.
 void apply_go_limits(const GoLimits &limits) {
     long long allowance = LLONG_MAX;
+    const bool no_time = !limits.infinite && limits.time_left[side_to_move] == NOT_GIVEN &&
+                         limits.time_left[side_to_move ^ 1] != NOT_GIVEN;
     if (!limits.infinite) {
         if (limits.move_time != NOT_GIVEN) allowance = limits.move_time < 0 ? 0 : limits.move_time;
         const long long left = limits.time_left[side_to_move];
@@ -342,38 +424,102 @@ void apply_go_limits(const GoLimits &limits) {
         }
     }
     search_allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
-    const long long depth = limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
+    const long long depth = no_time ? 1 : limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
     depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
     node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
-    search_open_ended =
-        limits.infinite || (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN);
+    const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
+    mate_limit = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    search_open_ended = limits.infinite ||
+                        (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN && !no_time);
+    search_infinite = limits.infinite;
+    search_mate_only = mate_limit > 0 && search_open_ended && !limits.infinite;
+}
+
+// "go ponder": the search thinks on the opponent's time, without any limit, until "ponderhit" puts the
+// limits of its "go" in force or "stop" ends it.
+void start_pondering() {
+    search_allowance_ms = INT32_MAX;
+    depth_limit = MAX_PLY;
+    node_limit = LLONG_MAX;
+    mate_limit = 0;
+    search_pondering = search_infinite = search_open_ended = true;
+    search_mate_only = false;
+}
+
+// Whether the move of a search that is over waits for "stop" (or "ponderhit").
+bool move_waits() {
+    return search_infinite || (search_mate_only && !mate_limit_reached(search_progress.finished_score));
+}
+
+// "ponderhit" while a search ponders: the limits of its "go" count from now on, the clock share taken
+// now and the node limit counted from here. Returns whether the search is to stop at once: when it is
+// over (not `searching`), unless its move still waits for "stop"; when it runs, if it has already
+// gone as deep as its limits ask.
+bool ponder_hit(bool searching) {
+    if (!search_pondering) return false;
+    search_pondering = false;
+    apply_go_limits(go_limits);
+    if (!searching) return !move_waits();
+    restart_limits_now();
+    return search_progress.depth > depth_limit || mate_limit_reached(search_progress.finished_score);
+}
+
+// Takes in the lines that have arrived and that the search has not heard (all of them, when it was too
+// short to listen), up to a "quit", to be run in their turn: a "quit" behind a command that was sent
+// before it waits for that command, however short the search before them was.
+void take_in_arrived_lines() {
+    for (const char *line; !quit_taken_in && (line = receive_line(false));) quit_taken_in = listening_of(line) == QUITS;
+}
+
+// "bestmove", and while the Ponder option is set the reply that the move's line expects, to ponder on.
+void print_bestmove(Move best) {
+    std::printf("bestmove ");
+    if (move_word(best) == 0) {
+        std::printf("0000");
+    } else {
+        print_move(best);
+        if (ponder_option && best == pv_moves[0][0] && given_line_length() > 1) {
+            std::printf(" ponder ");
+            print_move(pv_moves[0][1]);
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end
-// still answers with a legal move.
+// still answers with a legal move (one of "searchmoves", when they are given). When the move comes from
+// an iteration that was cut off, its line is printed first, so that the last line names the move.
 void go_command(const char *args) {
-    const GoLimits limits = read_go_limits(args);
-    apply_go_limits(limits);
-    search_infinite = limits.infinite;
+    go_limits = GoLimits{};
+    read_go_limits(args, go_limits);
+    limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
+    keep_root_moves();
+    if (go_limits.ponder)
+        start_pondering();
+    else
+        apply_go_limits(go_limits);
     stop_received = false;
+    search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
         iterate_search(0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
+        if (!quit_received) print_unfinished_iteration();
     }
+    if (!stop_received && move_waits()) answer_input(true);  // the move waits for "stop" (or "ponderhit")
     node_limit = LLONG_MAX;
-    if (search_infinite && !stop_received) answer_input(true);  // the move waits for "stop"
-    search_infinite = search_open_ended = false;
+    mate_limit = 0;
+    search_infinite = search_mate_only = search_pondering = search_open_ended = false;
+    if (root_moves_limited()) {
+        limit_root_moves(nullptr, 0);
+        generate_moves();  // the root's list held only those moves
+    }
     if (quit_received) return;  // no move: the program ends
-    std::printf("bestmove ");
-    if (move_word(best) == 0)
-        std::printf("0000");
-    else
-        print_move(best);
-    std::printf("\n");
-    std::fflush(stdout);
+    print_bestmove(best);
+    take_in_arrived_lines();
 }
 
 }  // namespace
@@ -382,7 +528,9 @@ void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
-    search_infinite = search_open_ended = stop_received = quit_received = false;
+    ponder_option = false;
+    search_infinite = search_mate_only = search_pondering = search_open_ended = false;
+    stop_received = quit_received = quit_taken_in = false;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
@@ -396,6 +544,6 @@ void uci_loop() {
         if (!c) continue;
         if (c->during_search == QUITS) return;
         c->run(rest);
-        if (quit_received) return;  // "quit" came during a search: the kept commands go unrun
+        if (quit_received) return;  // "quit" came during a search with nothing kept before it
     }
 }

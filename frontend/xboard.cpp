@@ -21,7 +21,10 @@ namespace {
 // The colour the engine plays under XBoard, or EMPTY; the console's own is not shared.
 int engine_side;
 
-constexpr int LINE_CAPACITY = 256;  // lines of at most 255 characters; the rest is the next line
+// Lines of at most 255 characters before their newline; a longer one is refused whole, and the first
+// LONG_LINE_SHOWN bytes of it are named in the answer.
+constexpr int LINE_CAPACITY = 256;
+constexpr int LONG_LINE_SHOWN = 40;
 
 // The hashing build shows its thinking lines before each move; the plain build thinks in silence.
 constexpr int QUIET_OWN_SEARCH = OXEL_TT ? 0 : 1;
@@ -97,9 +100,9 @@ void unknown_command([[maybe_unused]] const char *word) {
 #endif
 }
 
-// Any other word: a move, read from the line itself with lower-case promotion letters.
-void received_move(const char *line, const char *word) {
-    int index = match_move_text(line, 'n', 'b', 'r');
+// Any other word: a move.
+void received_move(const char *word) {
+    int index = match_move_text(word);
     if (index >= 0 && game_record_full()) {
         std::printf("Error (game record full): %s\n", word);
         std::fflush(stdout);
@@ -173,12 +176,20 @@ bool xboard_step() {
         engine_move();
         return true;
     }
-    char line[LINE_CAPACITY], word[LINE_CAPACITY];
-    if (!input_read_line(line, LINE_CAPACITY)) return false;  // the GUI has gone: end the program
-    if (line[0] == '\n' || !first_word(line, word)) return true;
+    char text[LINE_CAPACITY], word[LINE_CAPACITY];
+    bool too_long;
+    if (!input_read_line(text, LINE_CAPACITY, &too_long)) return false;  // the GUI has gone: end the program
+    if (too_long) {
+        std::printf("Error (line too long): %.*s\n", LONG_LINE_SHOWN, text);
+        std::fflush(stdout);
+        return true;
+    }
+    const char *line = text;
+    while (is_space(*line)) ++line;            // blanks before the command or move
+    if (!first_word(line, word)) return true;  // an empty line, or blanks only
     for (const Command &c : commands)
         if (!std::strcmp(word, c.word)) return c.run(line);
-    received_move(line, word);
+    received_move(word);
     return true;
 }
 

@@ -50,7 +50,17 @@ void print_move(Move m) {
     std::fputs(text, stdout);
 }
 
-int match_move_text(const char *text, char knight_letter, char bishop_letter, char rook_letter) {
+int promotion_piece_of(char letter) {
+    switch (letter | 32) {  // the lower-case letter
+    case 'n': return KNIGHT;
+    case 'b': return BISHOP;
+    case 'r': return ROOK;
+    case 'q': return QUEEN;
+    default: return EMPTY;
+    }
+}
+
+int match_move_text(const char *text) {
     if (!text[0] || !text[1] || !text[2] || !text[3]) return -1;
     const int from = parse_square(text), to = parse_square(text + 2);
     if (from == NO_SQUARE || to == NO_SQUARE) return -1;
@@ -62,8 +72,8 @@ int match_move_text(const char *text, char knight_letter, char bishop_letter, ch
         }
     }
     if (candidate < 0 || !(move_stack[candidate].move.flags & MOVE_PROMOTION)) return candidate;
-    const char c = text[4];
-    const int piece = c == knight_letter ? KNIGHT : c == bishop_letter ? BISHOP : c == rook_letter ? ROOK : QUEEN;
+    const int piece = text[4] == '\0' ? QUEEN : promotion_piece_of(text[4]);
+    if (piece == EMPTY) return -1;
     for (int i = candidate; i < ply_end[0]; ++i) {
         const Move &m = move_stack[i].move;
         if (m.from_square == from && m.to_square == to && m.promotion_piece == piece) return i;

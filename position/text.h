@@ -34,7 +34,11 @@ int parse_square(const char *text);
 void move_text(Move m, char text[6]);
 void print_move(Move m);
 
+// The promotion piece that a letter names: n, b, r or q in either case; EMPTY for any other.
+int promotion_piece_of(char letter);
+
 // The move_stack index of the ply-0 move that `text` names, or -1. The first four characters must be
-// two squares; for a promotion the fifth chooses the piece: the given knight, bishop or rook letter,
-// anything else a queen.
-int match_move_text(const char *text, char knight_letter, char bishop_letter, char rook_letter);
+// two squares. For a promotion the fifth chooses the piece (promotion_piece_of), and a text of four
+// characters makes a queen; any other fifth character names no move. For any other move the
+// characters after the fourth are not looked at.
+int match_move_text(const char *text);

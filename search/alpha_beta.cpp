@@ -6,6 +6,7 @@
 #include "position/position.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/table_use.h"
 
@@ -37,8 +38,10 @@ int alpha_beta(int alpha, int beta, int depth) {
     const int in_check = safety.in_check;
     if (in_check) ++depth;
 
-    // 5. The moves, best first; illegal ones are refused by do_move and skipped.
+    // 5. The moves, best first; illegal ones are refused by do_move and skipped. A root limited to some
+    //    moves has only those.
     generate_moves();
+    if (search_ply == 0) keep_root_moves();
     if (pv_follow) boost_pv_move();
     int legal_moves = 0;
     MoveWalk walk = start_move_walk(hash_move, safety);
@@ -54,21 +57,21 @@ int alpha_beta(int alpha, int beta, int depth) {
         if (x >= beta) {
             // The root writes its line even when it cuts off (on a stored mate score), so that the
             // move is there to be played.
-            if (search_ply == 0) update_pv(move);
+            if (search_ply == 0) update_root_line(move, x);
             return beta_cutoff(x, beta, best_move, depth);
         }
         alpha = x;
-        update_pv(move);
+        if (search_ply == 0)
+            update_root_line(move, x);
+        else
+            update_pv(move);
     }
 
-    // 7. Mate, stalemate and the fifty-move rule.
+    // 7. Mate, stalemate and the fifty-move rule. A mate on the move that completes the fifty moves
+    //    stands, as the rules have it: the rule draws only a side that still has a move.
     const int result = legal_moves ? alpha : in_check ? search_ply - MATE_SCORE : 0;
-#if OXEL_TT
-    const bool fifty_move_draw = halfmove_clock >= FIFTY_MOVE_PLIES;  // replaces mate and stalemate too
-#else
-    const bool fifty_move_draw = legal_moves && halfmove_clock >= FIFTY_MOVE_PLIES;
-#endif
-    if (fifty_move_draw) return 0;
-    store_result(result, incoming_alpha, beta, best_move, depth);
+    if (legal_moves && halfmove_clock >= FIFTY_MOVE_PLIES) return 0;
+    // A root limited to some of its moves has not found the position's value: it is not stored.
+    if (search_ply > 0 || !root_moves_limited()) store_result(result, incoming_alpha, beta, best_move, depth);
     return result;
 }

@@ -8,6 +8,7 @@
 #include "position/text.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/root_moves.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -53,9 +54,42 @@ void print_thinking_line(int depth, int score) {
     print_pv();
 }
 
+// The deepest iteration that the depth limit allows, read before each iteration (the UCI loop sets the
+// limit of a search that ponders when the pondering ends). Each ply's check extension adds at most one
+// to the depth, so stopping short of the int range keeps every depth the search computes inside it.
+int last_depth() { return depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT; }
+
+void start_iteration(int depth) {
+    search_progress.depth = depth;
+    search_progress.root_line_written = false;
+    pv_follow = 1;
+}
+
+void finish_iteration(int depth, int score) {
+    search_progress.finished_depth = depth;
+    search_progress.finished_score = score;
+    search_progress.finished_line_length = pv_length[0];
+}
+
 }  // namespace
 
 int thinking_format = THINKING_LINES;
+SearchProgress search_progress;
+
+void update_root_line(Move m, int score) {
+    update_pv(m);
+    search_progress.root_line_written = true;
+    search_progress.root_line_score = score;
+}
+
+void print_unfinished_iteration() {
+    if (search_aborted && search_progress.root_line_written)
+        print_uci_info(search_progress.depth, search_progress.root_line_score);
+}
+
+int given_line_length() {
+    return search_aborted && !search_progress.root_line_written ? search_progress.finished_line_length : pv_length[0];
+}
 
 void iterate_search(int quiet) {
     tt_age();  // the entries of earlier searches become replaceable
@@ -67,20 +101,20 @@ void iterate_search(int quiet) {
     }
     start_search_clock();
     start_node_count();
+    search_progress = SearchProgress{};
     search_ply = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
     std::memset(history_score, 0, sizeof history_score);
     if (!quiet && thinking_format == THINKING_LINES && !OXEL_TT) std::printf("ply      nodes  score  pv\n");
     // A mated or stalemated root scores the same at every depth, so one iteration says all there is.
     generate_moves();
+    keep_root_moves();
     const bool root_can_move = move_word(first_legal_move()) != 0;
-    // Each ply's check extension adds at most one to the depth, so stopping short of the int range
-    // keeps every depth the search computes inside it.
-    const int last_depth = depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT;
-    for (int depth = 1; depth <= last_depth; ++depth) {
-        pv_follow = 1;
+    for (int depth = 1; depth <= last_depth(); ++depth) {
+        start_iteration(depth);
         const int score = alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
+        finish_iteration(depth, score);
         if (!quiet) print_thinking_line(depth, score);
-        if (!root_can_move) break;
+        if (!root_can_move || mate_limit_reached(score)) break;
     }
 }

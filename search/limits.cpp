@@ -5,6 +5,7 @@
 int32_t search_allowance_ms = INT32_MAX;
 int depth_limit = START_DEPTH_LIMIT;
 long long node_limit = LLONG_MAX;
+int mate_limit;
 
 int32_t search_start_ms;
 int32_t search_stop_ms;
@@ -24,6 +25,16 @@ void start_search_clock() {
 void start_node_count() {
     node_count = 0;
     next_check_node = node_limit < NODES_PER_CHECK ? node_limit : NODES_PER_CHECK;
+}
+
+void restart_limits_now() {
+    const long long allowance = search_allowance_ms < MAX_ALLOWANCE_MS ? search_allowance_ms : MAX_ALLOWANCE_MS;
+    long long stop = search_elapsed_ms(clock_ms()) + allowance;    // from the start
+    if (stop > 2 * MAX_ALLOWANCE_MS) stop = 2 * MAX_ALLOWANCE_MS;  // within the wrap of the readings
+    search_stop_ms = int32_t(uint32_t(search_start_ms) + uint32_t(stop));
+    if (node_limit < LLONG_MAX) node_limit = node_limit < LLONG_MAX - node_count ? node_limit + node_count : LLONG_MAX;
+    const long long next_multiple = (node_count / NODES_PER_CHECK + 1) * NODES_PER_CHECK;
+    next_check_node = next_multiple < node_limit ? next_multiple : node_limit;
 }
 
 void check_clock() {

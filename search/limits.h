@@ -18,6 +18,12 @@ extern int depth_limit;
 // every system (a long has 32 bits on Windows).
 extern long long node_limit;
 
+// UCI's "go mate N": the search ends once an iteration has proven a mate in N moves or fewer for the
+// side to move; 0 when it looks for none. At most MATE_LIMIT_MAX: no mate lies deeper.
+extern int mate_limit;
+constexpr int MATE_LIMIT_MAX = PLY_LIMIT;
+inline bool mate_limit_reached(int score) { return mate_limit > 0 && score >= MATE_SCORE - (2 * mate_limit - 1); }
+
 // No search is given more than this (an "st" of years is cut to it), so that elapsed time, which wraps
 // after 24 days, can always reach the stop time.
 constexpr long long MAX_ALLOWANCE_MS = 1000000000;  // about eleven days
@@ -55,6 +61,10 @@ constexpr int NODES_PER_CHECK = 1024;
 
 // A search starts counting from 0.
 void start_node_count();
+
+// Starts the allowance and the node limit of the running search anew from this moment (UCI's
+// "ponderhit": the limits of a search that pondered count from then on); the start time stays.
+void restart_limits_now();
 
 // Leaves the search by jumping back to abort_point once its allowance is used up, its node limit is
 // reached or the listener asks it to stop.

@@ -2,6 +2,8 @@
 // capture search.
 #pragma once
 
+#include "position/types.h"
+
 // Chooses the computer's move in the current position and leaves it in pv_moves[0][0] (0 when there
 // is none). quiet = 0 prints a thinking line after each finished iteration.
 void iterate_search(int quiet);
@@ -12,6 +14,30 @@ void iterate_search(int quiet);
 constexpr int THINKING_LINES = 0;
 constexpr int UCI_INFO_LINES = 1;
 extern int thinking_format;
+
+// What the running search, or the last one, has done, for the UCI loop, which reports it and stops the
+// search by it: the iteration that runs (or ran last); the depth, score and line length of the last
+// finished iteration (depth 0 before the first); and whether the root of the running iteration has
+// written its line, with the score of the move that wrote it last.
+struct SearchProgress {
+    int depth;
+    int finished_depth, finished_score, finished_line_length;
+    bool root_line_written;
+    int root_line_score;
+};
+extern SearchProgress search_progress;
+
+// The root's part of the principal-variation update: the line of a root move that raised alpha, and
+// its score.
+void update_root_line(Move m, int score);
+
+// Prints, in the UCI form, the line of a search that was cut off after a root move of its unfinished
+// iteration had raised alpha: the move given then comes from that iteration, whose line is printed
+// nowhere else. Prints nothing after any other search.
+void print_unfinished_iteration();
+
+// The length of the line whose first move the last search gives (pv_moves[0][0] onward).
+int given_line_length();
 
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 int alpha_beta(int alpha, int beta, int depth);

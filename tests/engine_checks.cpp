@@ -5,6 +5,7 @@
 
 #include "eval/breakdown.h"
 #include "eval/evaluate.h"
+#include "eval/weights.h"
 #include "position/attack.h"
 #include "position/bitboards.h"
 #include "position/board.h"
@@ -253,8 +254,10 @@ const char *breakdown_fault() {
         if (sum != b.total[c]) return "evaluation breakdown: the terms do not add up to the total";
     }
     const int difference = b.total[WHITE] - b.total[BLACK];
-    if (b.value != (side_to_move == WHITE ? difference : -difference))
+    if (b.difference != (side_to_move == WHITE ? difference : -difference))
         return "evaluation breakdown: the value is not the difference of the totals";
+    if (b.value != (b.difference > EVAL_BOUND ? EVAL_BOUND : b.difference < -EVAL_BOUND ? -EVAL_BOUND : b.difference))
+        return "evaluation breakdown: the value is not held within the bound";
     if (b.value != evaluate_position()) return "evaluation breakdown differs from evaluate_position";
     return nullptr;
 }

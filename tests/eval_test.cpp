@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
+#include "eval/weights.h"
 #include "position/bitboards.h"
 #include "test_support.h"
 #include "tests/reference/literal.h"
@@ -31,6 +32,9 @@ TEST_F(EvalTest, WholePositionValues) {
         // Black's two rooks and knight (1300) keep White's king on king safety; White's queen and
         // bishop (exactly 1200) put Black's on the endgame table.
         {"rn1r2k1/5ppp/8/8/8/8/5PPP/2BQ2K1 w - - 0 1", -114},
+        // Nine queens add up to 10017, past the mate score: the value is held at EVAL_BOUND.
+        {"7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 w - - 0 1", 9900},
+        {"7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 b - - 0 1", -9900},
     };
     for (const auto &c : cases) {
         set_position(c.fen);
@@ -225,6 +229,14 @@ TEST_F(EvalBreakdownTest, KingSafetyScaleIsTheOpponentsPiecesInUnitsOf600) {
     EXPECT_EQ(b.total[WHITE], 900 + 300 + 300 - 20 + 16);
     EXPECT_EQ(b.total[BLACK], 500 + 500 + 300 + 300 + 15 + 15 - 30 + 10);
     EXPECT_EQ(b.value, -114);
+    EXPECT_EQ(b.difference, -114);
+    // Past the bound the terms and the difference stay as they are; the value is held.
+    set_position("7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 b - - 0 1");
+    evaluate_breakdown(b);
+    EXPECT_EQ(b.total[WHITE] - b.total[BLACK], 10017);
+    EXPECT_EQ(b.term[WHITE][TERM_MATERIAL_PIECES], 9 * 900 + 300 + 300 + 300 + 300 + 500 + 500);
+    EXPECT_EQ(b.difference, -10017);
+    EXPECT_EQ(b.value, -EVAL_BOUND);
 }
 
 // Every White term has an exact Black mirror image: a mistyped table entry or a one-sided term shows

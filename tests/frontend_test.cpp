@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "eval/breakdown.h"
@@ -13,8 +14,10 @@
 #include "frontend/input.h"
 #include "frontend/perft.h"
 #include "frontend/uci.h"
+#include "frontend/xboard.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 #include "test_support.h"
 
@@ -26,6 +29,8 @@ using PerftCommandTest = EngineTest;
 using SetboardTest = EngineTest;
 using BoardDisplayTest = EngineTest;
 using EvalCommandTest = EngineTest;
+using TypedMoveTest = EngineTest;
+using LongLineTest = EngineTest;
 
 // Runs a loop on `text` as its input and returns what it printed. The UCI loop keeps its output form
 // and clock listener for the rest of a run; here they are put back for what follows.
@@ -38,6 +43,32 @@ std::string run_on(void (*loop)(), const std::string &text) {
     thinking_format = THINKING_LINES;
     search_listener = nullptr;
     return out;
+}
+
+// Runs the XBoard loop on `text` as the console's "xboard" starts it, from the position of `fen` (as if
+// a GUI had set it up) or the starting position, and returns what it printed.
+std::string run_xboard_on(const std::string &text, const char *fen = nullptr) {
+    input_use_memory(text.data(), text.size());
+    testing::internal::CaptureStdout();
+    xboard_start();
+    if (fen) set_position(fen);
+    while (xboard_step()) {
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    input_use_memory(nullptr, 0);
+    return out;
+}
+
+// What the diagram of "d" shows on a square: a piece letter or '.'.
+char shown_on(const std::string &diagram, int square) {
+    const size_t row = diagram.find(std::string("\n") + char('8' - (square >> 3)) + "  ");
+    return row == std::string::npos ? '?' : diagram.at(row + 4 + 2 * (square & 7));
+}
+
+std::string board_shown() {
+    testing::internal::CaptureStdout();
+    show_board();
+    return testing::internal::GetCapturedStdout();
 }
 
 Snapshot snapshot_of(const char *fen) {
@@ -59,6 +90,8 @@ TEST_F(UciPositionTest, SetsUpTheNamedPositionAndPlaysItsMoves) {
          "rnbqkbnr/ppp1p1pp/5P2/3p4/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3", 1},
         {"position fen r6k/1P6/8/8/8/8/8/6K1 w - - 0 1 moves b7a8n h8g8 a8b6", "6k1/8/1N6/8/8/8/8/6K1 b - - 2 2", 3},
         {"position fen 8/6k1/8/8/8/8/1p4K1/8 b - - 0 1 moves b2b1r", "8/6k1/8/8/8/8/6K1/1r6 w - - 0 2", 1},
+        {"position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8N", "1N6/6k1/8/8/8/8/6K1/8 b - - 0 1", 1},
+        {"position fen 8/6k1/8/8/8/8/1p4K1/8 b - - 0 1 moves b2b1B", "8/6k1/8/8/8/8/6K1/1b6 w - - 0 2", 1},
         {"  position   fen  4k3/8/8/8/8/8/8/4K2R w K -  moves \t e1g1\r", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1", 1},
         {"joho position startpos moves d2d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1", 1},
     };
@@ -77,8 +110,9 @@ TEST_F(UciPositionTest, ARefusedCommandLeavesThePositionBeforeIt) {
         "position startpos moves e2e4 e7e5 g1f3 b8c6 xyz",           // not a move
         "position startpos moves e7e5",                              // the side not to move
         "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8",   // a promotion needs its letter
-        "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8Q",  // in lower case
-        "position startpos moves e2e4n",                             // and a move that is none takes none
+        "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8x",  // and one that names a piece
+        "position fen 8/1P4k1/8/8/8/8/6K1/8 w - - 0 1 moves b7b8k",
+        "position startpos moves e2e4n",  // and a move that is none takes none
         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
         "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 moves e1e3",
         "position fen",
@@ -163,6 +197,24 @@ TEST_F(UciInputTest, QuitDuringASearchEndsTheLoopAndALaterRunStartsAfresh) {
     out = run_on(uci_loop, "go infinite\nisready\nstop\n");
     ASSERT_NE(out.find("bestmove "), std::string::npos) << out;
     EXPECT_LT(out.find("readyok"), out.find("bestmove ")) << out;
+}
+
+// "quit" behind commands that wait for a search runs in its turn, after them: sent at once, this script
+// gets both moves, however short the first search (one too short to listen takes in the lines behind it
+// when it ends). Nothing behind the "quit" runs.
+TEST_F(UciInputTest, QuitBehindKeptCommandsRunsInItsTurn) {
+    for (const char *first : {"go depth 5", "go depth 1", "go nodes 1"}) {
+        const std::string script =
+            std::string("position startpos\n") + first + "\nposition startpos moves e2e4\ngo depth 5\nquit\nisready\n";
+        const std::string out = run_on(uci_loop, script);
+        const size_t one = out.find("bestmove "), two = out.find("bestmove ", one + 1);
+        ASSERT_NE(two, std::string::npos) << first << ": " << out;
+        EXPECT_TRUE(out[two + 10] == '7' || out[two + 10] == '8') << out.substr(two);  // Black's move
+        EXPECT_EQ(out.find("readyok"), std::string::npos) << first;
+    }
+    // A "quit" with nothing kept before it ends the search at once, without a move.
+    const std::string out = run_on(uci_loop, "position startpos\ngo depth 20\nquit\nisready\n");
+    EXPECT_EQ(out.find("bestmove"), std::string::npos) << out;
 }
 
 // The "Nodes:" figure of a perft report, and the sum and number of its per-move lines.
@@ -278,6 +330,8 @@ TEST_F(EvalCommandTest, PrintsTheBreakdownOfThePositionOnTheBoard) {
         {console_loop, std::string("setboard ") + fen + "\neval\n", "evaluation -114 (White to move)\n", ""},
         {uci_loop, std::string("position fen ") + fen + "\neval\n", "evaluation -114 (White to move)\n", ""},
         {uci_loop, "position startpos moves e2e4\ngo depth 3\neval\n", "evaluation -48 (Black to move)\n", "bestmove "},
+        {console_loop, "setboard 7k/6pp/8/8/Q7/QQQQ4/QQQQ4/KNBBRRN1 w - - 0 1\neval\n",
+         "evaluation 9900 (White to move; held from 10017)\n", ""},
     };
     for (const auto &c : cases) {
         const std::string out = run_on(c.loop, c.input);
@@ -298,6 +352,112 @@ TEST_F(EvalCommandTest, PrintsTheBreakdownOfThePositionOnTheBoard) {
     const std::string out = run_on(uci_loop, std::string("position fen ") + fen + "\neval\n");
     EXPECT_NE(out.find("\ntotal                        1496   1610   -114\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\nking safety scale               2      0\n"), std::string::npos) << out;
+}
+
+// A promotion's letter names its piece in either case at the console, in XBoard and in UCI (above),
+// for either colour; no letter makes a queen; any other letter is refused as an illegal move and
+// changes nothing, instead of making a queen.
+TEST_F(TypedMoveTest, PromotionLettersInEitherCaseAndABadOneRefused) {
+    const struct {
+        const char *fen, *move;
+        int from, to;
+        bool white;
+    } pawns[] = {
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8", B7, B8, true},
+        {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7a8", B7, A8, true},  // with a capture
+        {"4k3/8/8/8/8/8/1p6/4K3 b - - 0 1", "b2b1", B2, B1, false},
+    };
+    const struct {
+        const char *letter;
+        char piece;  // as the diagram shows White's, or 0 when the move is refused
+    } letters[] = {
+        {"", 'Q'},  {"q", 'Q'}, {"Q", 'Q'}, {"n", 'N'}, {"N", 'N'}, {"b", 'B'}, {"B", 'B'},
+        {"r", 'R'}, {"R", 'R'}, {"x", 0},   {"k", 0},   {"p", 0},   {"1", 0},
+    };
+    for (const auto &p : pawns) {
+        for (const auto &l : letters) {
+            const std::string move = std::string(p.move) + l.letter;
+            const char pawn = p.white ? 'P' : 'p';
+            const char piece = l.piece && !p.white ? char(l.piece + 32) : l.piece;
+            const std::string before = (set_position(p.fen), board_shown());
+            // The console: the board that "d" shows.
+            std::string out = run_on(console_loop, std::string("setboard ") + p.fen + "\n" + move + "\nd\nbye\n");
+            const std::string diagram = out.substr(out.rfind("\n8  ") == std::string::npos ? 0 : out.rfind("\n8  "));
+            EXPECT_EQ(shown_on(diagram, p.to), piece ? piece : shown_on(before, p.to)) << p.fen << " " << move;
+            EXPECT_EQ(shown_on(diagram, p.from), piece ? '.' : pawn) << p.fen << " " << move;
+            EXPECT_EQ(out.find("Illegal move.") != std::string::npos, !piece) << p.fen << " " << move;
+            // XBoard, in force mode: the board after the move.
+            out = run_xboard_on("force\n" + move + "\nquit\n", p.fen);
+            const std::string after = board_shown();
+            EXPECT_EQ(shown_on(after, p.to), piece ? piece : shown_on(before, p.to))
+                << "xboard " << p.fen << " " << move;
+            EXPECT_EQ(shown_on(after, p.from), piece ? '.' : pawn) << "xboard " << p.fen << " " << move;
+            EXPECT_EQ(game_length, piece ? 1 : 0) << "xboard " << move;
+            // The plain build names a refused move; the hashing build ignores it.
+            EXPECT_EQ(out, piece || OXEL_TT ? "\n" : "\nError (unknown command): " + move + "\n") << move;
+        }
+    }
+}
+
+// Blanks before and after a move or a command word change nothing: in XBoard the move is played and the
+// command's number read, as at the console, whose words are apart from their blanks anyway.
+TEST_F(TypedMoveTest, BlanksAroundAMoveOrACommand) {
+    for (const char *line : {"e2e4", "  e2e4", "e2e4  ", "\t e2e4 \t", " e2e4\r", "   e2e4   \r"}) {
+        std::string out = run_xboard_on(std::string("force\n") + line + "\nquit\n");
+        EXPECT_EQ(out, "\n") << "[" << line << "]";
+        EXPECT_EQ(game_length, 1) << "xboard [" << line << "]";
+        out = run_on(console_loop, std::string(line) + "\nbye\n");
+        EXPECT_EQ(out.find("Illegal move."), std::string::npos) << "console [" << line << "]";
+        EXPECT_EQ(game_length, 1) << "console [" << line << "]";
+    }
+    run_xboard_on("  sd 3  \n\t st 7\t\n   sd   2  \r\n quit \n");
+    EXPECT_EQ(depth_limit, 2);
+    EXPECT_EQ(time_limit, LONG_TIME_LIMIT);
+    run_xboard_on("  st 7  \nquit\n");
+    EXPECT_EQ(time_limit, 7 * TIME_UNITS_PER_SECOND);
+    EXPECT_EQ(depth_limit, DEPTH_WITHOUT_LIMIT);
+#if OXEL_TT
+    const std::string out = run_xboard_on("   time 5000   \nquit\n");
+    EXPECT_EQ(out, "\nxdb m_t=100\n");
+#endif
+}
+
+// A line longer than the buffer is read to its end and refused as one: XBoard names its first 40
+// bytes once, the console (where the buffer holds a word) answers once as it does any word that is no
+// command, and the tail never runs. A line of 255 characters still fits, and its carriage return is
+// not counted.
+TEST_F(LongLineTest, ALineLongerThanTheBufferIsRefusedWhole) {
+    for (size_t length : {256, 257, 258, 259, 1000, 100000}) {
+        for (const char *tail : {"quit", "bye", "e2e4", "g1f3"}) {
+            const std::string line = std::string(length - std::strlen(tail), 'x') + tail;
+            // XBoard: then a move, which must be played, so the loop went on and the tail was no move.
+            std::string out = run_xboard_on(line + "\nd2d4\nquit\n");
+            EXPECT_EQ(out, "\nError (line too long): " + line.substr(0, 40) + "\n") << length << " " << tail;
+            EXPECT_EQ(game_length, 1) << length << " " << tail;
+            EXPECT_EQ(board_piece[D4], PAWN) << length << " " << tail;
+            // The console: one word.
+            out = run_on(console_loop, line + "\nd2d4\nbye\n");
+            const std::string answer = "oxel> Illegal move.\noxel> oxel> Share and enjoy!\n";
+            EXPECT_EQ(out.substr(out.size() < answer.size() ? 0 : out.size() - answer.size()), answer)
+                << length << tail;
+            EXPECT_EQ(game_length, 1) << length << " " << tail;
+            EXPECT_EQ(board_piece[D4], PAWN) << length << " " << tail;
+        }
+    }
+    // At the limit, 255 characters: the move is played, with or without a carriage return.
+    for (const char *end : {"\n", "\r\n"}) {
+        const std::string out = run_xboard_on("force\ne2e4" + std::string(251, ' ') + end + "quit\n");
+        EXPECT_EQ(out, "\n");
+        EXPECT_EQ(game_length, 1);
+    }
+    // One more blank, 256 characters, is too long.
+    std::string out = run_xboard_on("force\ne2e4" + std::string(252, ' ') + "\nquit\n");
+    EXPECT_EQ(out, "\nError (line too long): e2e4" + std::string(36, ' ') + "\n");
+    EXPECT_EQ(game_length, 0);
+    // A word of 255 characters at the console is a word like any other.
+    out = run_on(console_loop, std::string(251, 'x') + "e2e4\n");
+    EXPECT_NE(out.find("oxel> Illegal move.\noxel> "), std::string::npos);
+    EXPECT_EQ(out.find("Illegal move.", out.find("Illegal move.") + 1), std::string::npos);
 }
 
 }  // namespace

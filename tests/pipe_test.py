@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Talks to a program through pipes, as a GUI does, without closing its input: the prompt must be
 visible before the program waits, each "move " and "Hint: " line must arrive at once, SIGINT must not
-end the XBoard loop, and "quit" must end the program with exit status 0."""
+end the XBoard loop, "quit" must end the program with exit status 0, and a line longer than the
+buffer is refused whole, its tail never run as a command."""
 import os
 import select
 import signal
@@ -65,8 +66,28 @@ def mated_root(program):
         raise AssertionError(f"exit status {status} after quit")
 
 
+def long_lines(program):
+    """255 x and then "bye" is one word at the prompt, refused once: the program goes on. In XBoard,
+    255 x and then "e2e4" is one line, refused once: the move is not played, and the engine, told to
+    go, plays White."""
+    engine = Engine(program)
+    engine.send("x" * 255 + "bye\n" + "x" * 99997 + "bye\nd\n")
+    seen = engine.expect("a b c d e f g h")
+    assert seen.count("Illegal move.") == 2 and "Share and enjoy!" not in seen, seen[-300:]
+    engine.send("xboard\nnew\nforce\n" + "x" * 255 + "e2e4\n" + "x" * 300 + "quit\ngo\n")
+    seen = engine.expect("move ")
+    move = engine.expect("\n").strip()
+    errors = [line for line in seen.splitlines() if line.startswith("Error (line too long): ")]
+    assert errors == ["Error (line too long): " + "x" * 40] * 2, seen[-300:]
+    assert move[1] in "12", f"the engine played {move}: the refused line's e2e4 was played"
+    engine.send("quit\n")
+    if engine.proc.wait(10) != 0:
+        raise AssertionError("exit status after quit")
+
+
 def main():
     program = sys.argv[1]
+    long_lines(program)
     mated_root(program)
     engine = Engine(program)
     engine.expect("oxel> ")

@@ -448,21 +448,22 @@ TEST_F(MoveTextTest, PrintsCoordinatesAndLowerCasePromotions) {
     }
 }
 
+// A promotion's letter names its piece in either case, and no letter a queen; any other fifth
+// character names no move, so that a mistyped letter is never taken for a queen. A move that is no
+// promotion does not look past its squares.
 TEST_F(MoveTextTest, MatchesOnlyRealSquaresAndPicksThePromotionPiece) {
     set_position("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
     const struct {
         const char *text;
-        char knight, bishop, rook;
         int piece;  // -1: no match
     } cases[] = {
-        {"e7e8Q", 'N', 'B', 'R', QUEEN},  {"e7e8", 'N', 'B', 'R', QUEEN},   {"e7e8x", 'N', 'B', 'R', QUEEN},
-        {"e7e8N", 'N', 'B', 'R', KNIGHT}, {"e7e8n", 'N', 'B', 'R', QUEEN},  {"e7e8B", 'N', 'B', 'R', BISHOP},
-        {"e7e8R", 'N', 'B', 'R', ROOK},   {"e7e8n", 'n', 'b', 'r', KNIGHT}, {"e7e8N", 'n', 'b', 'r', QUEEN},
-        {"e7e", 'N', 'B', 'R', -1},       {"e8e7", 'N', 'B', 'R', -1},      {"e1e2extra", 'N', 'B', 'R', 0},
-        {"i2a3", 'N', 'B', 'R', -1},      {"e0e1", 'N', 'B', 'R', -1},      {"E1E2", 'N', 'B', 'R', -1},
+        {"e7e8", QUEEN},   {"e7e8q", QUEEN}, {"e7e8Q", QUEEN}, {"e7e8n", KNIGHT},  {"e7e8N", KNIGHT}, {"e7e8b", BISHOP},
+        {"e7e8B", BISHOP}, {"e7e8r", ROOK},  {"e7e8R", ROOK},  {"e7e8nx", KNIGHT}, {"e7e8x", -1},     {"e7e8k", -1},
+        {"e7e8p", -1},     {"e7e8 ", -1},    {"e7e8\x80", -1}, {"e7e", -1},        {"e8e7", -1},      {"e1e2extra", 0},
+        {"e1e2q", 0},      {"i2a3", -1},     {"e0e1", -1},     {"E1E2", -1},
     };
     for (const auto &c : cases) {
-        int index = match_move_text(c.text, c.knight, c.bishop, c.rook);
+        int index = match_move_text(c.text);
         if (c.piece < 0) {
             EXPECT_EQ(index, -1) << c.text;
         } else {
@@ -472,7 +473,7 @@ TEST_F(MoveTextTest, MatchesOnlyRealSquaresAndPicksThePromotionPiece) {
     }
     // The letter still picks the piece once the list has been reordered.
     std::swap(move_stack[ply_start[0]], move_stack[ply_start[0] + 3]);
-    int index = match_move_text("e7e8N", 'N', 'B', 'R');
+    int index = match_move_text("e7e8N");
     ASSERT_GE(index, 0);
     EXPECT_EQ(move_stack[index].move.promotion_piece, KNIGHT);
 }

@@ -60,13 +60,15 @@ TEST_F(SearchTest, FiftyMoveRule) {
     EXPECT_GT(pv_length[0], 0);
     prepare_search("4k3/8/8/8/8/8/8/R3K3 w - - 98 80");
     EXPECT_GT(alpha_beta(-MATE_SCORE, MATE_SCORE, 2), 400);
-    // A mated node: the mate score stands in the plain build, the hashing build scores the draw.
+    // A mated node: the mate score stands, in both builds.
     prepare_search("R5k1/5ppp/8/8/8/8/8/6K1 b - - 100 80");
-#if OXEL_TT
-    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 1), 0);
-#else
     EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 1), -MATE_SCORE);
-#endif
+    // So the mate on the fiftieth move is played, and where there is none every move draws.
+    prepare_search("k7/8/1K6/8/8/8/8/7R w - - 99 80");
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 4), MATE_SCORE - 1);
+    EXPECT_EQ(text_of(pv_moves[0][0]), "h1h8");
+    prepare_search("k7/8/2K5/8/8/8/8/7R w - - 99 80");  // Rh8+ Ka7
+    EXPECT_EQ(alpha_beta(-MATE_SCORE, MATE_SCORE, 4), 0);
 }
 
 TEST_F(SearchTest, CutoffValueOfEachBuild) {

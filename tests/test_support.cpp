@@ -19,7 +19,7 @@ void set_position(const char *fen) {
 }
 
 Move move_from_text(const char *text) {
-    int index = match_move_text(text, 'n', 'b', 'r');
+    int index = match_move_text(text);
     EXPECT_GE(index, 0) << "no move " << text;
     return index >= 0 ? move_stack[index].move : Move{0, 0, 0, 0};
 }

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     console_start();
     if (starts_with_xboard(data, size)) {
         char word[8];
-        input_read_word(word, sizeof word);
+        bool too_long;
+        input_read_word(word, sizeof word, &too_long);
         xboard_start();
         run_checked(xboard_step);
     } else {

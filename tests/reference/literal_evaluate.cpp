@@ -158,7 +158,8 @@ int evaluate_position() {
         default: break;  // a queen adds its material only
         }
     }
-    return side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    const int value = side_to_move == WHITE ? total[WHITE] - total[BLACK] : total[BLACK] - total[WHITE];
+    return value > EVAL_BOUND ? EVAL_BOUND : value < -EVAL_BOUND ? -EVAL_BOUND : value;  // short of the mate scores
 }
 
 }  // namespace literal

@@ -2,8 +2,8 @@
 """Talks UCI to a program through pipes held open, as a GUI does, and times its answers: "stop" and
 "isready" during a search are answered at once, "quit" during a search ends the program at once, a
 search with "movetime" keeps to it, commands sent during a search wait for it in order (and end an
-infinite one), and the end of input ends the program with exit status 0 after the move of the search
-it interrupts."""
+infinite one), a "quit" behind them runs in its turn, and the end of input ends the program with exit
+status 0 after the move of the search it interrupts."""
 import os
 import sys
 import time
@@ -107,13 +107,20 @@ def commands_during_a_search(program):
     took, _ = timed(engine, "", "bestmove ")
     assert took < PROMPT_AT_ONCE, f"the infinite search went on for {took:.3f} s after its stop"
     engine.expect("\n")
-    # "quit" ends the program at once, even behind kept commands.
-    engine.send("go movetime 5000\nposition startpos moves e2e4\ngo depth 1\n")
-    time.sleep(0.2)
-    sent = time.monotonic()
-    engine.send("quit\n")
+    # "quit" behind kept commands runs in its turn, after them: sent at once, this script gets both moves.
+    engine.send("position startpos\ngo depth 5\nposition startpos moves e2e4\ngo depth 5\nquit\n")
+    first, second = bestmove(engine), bestmove(engine)
+    assert first[1] in "12" and second[1] in "78", f"moves {first} and {second}"
     assert engine.proc.wait(10) == 0
-    assert time.monotonic() - sent < PROMPT_AT_ONCE, "quit waited for the search"
+    assert b"bestmove" not in engine.proc.stdout.read()
+    # So does one sent during a search, behind commands kept during it: the infinite search ends for them.
+    engine = start(program)
+    engine.send("position startpos\ngo infinite\n")
+    time.sleep(0.2)
+    engine.send("position startpos moves d2d4\ngo depth 3\nquit\n")
+    first, second = bestmove(engine), bestmove(engine)
+    assert first[1] in "12" and second[1] in "78", f"moves {first} and {second}"
+    assert engine.proc.wait(10) == 0
 
 
 def long_line_in_pieces(program):

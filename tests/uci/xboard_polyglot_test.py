@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A real UCI client drives both programs: Debian's xboard, headless under Xvfb, plays a match of two
 games between oxel and oxel_tt, each run in UCI mode through Debian's polyglot adapter, on a game
-clock. Every game must end in checkmate, stalemate or a draw by rule, never by a time forfeit, an
-illegal move or a lost engine. Then polyglot alone analyses a position with each program ("analyze",
+clock, with pondering on: polyglot sets the engines' Ponder option, ponders on the reply each move
+names ("go ... ponder"), and sends "ponderhit" when it comes or "stop" when another does. Every game
+must end in checkmate, stalemate or a draw by rule, never by a time forfeit, an illegal move or a
+lost engine. Then polyglot alone analyses a position with each program ("analyze",
 which it turns into "go infinite", and "exit", which it turns into "stop").
 
 Without xboard, polyglot or xvfb-run it fails naming the missing package, or exits 77 (a skip) when
@@ -33,7 +35,7 @@ def play_match(plain, hashing, folder):
         "-fcp", plain, "-fUCI", "-fd", dirs["first"],
         "-scp", hashing, "-sUCI", "-sd", dirs["second"],
         "-adapterCommand", f'{tools["polyglot"]} -noini -ec "%fcp" -ed "%fd" -log true -lf "%fd/polyglot.log"',
-        "-mg", "2", "-tc", "0:06", "-xponder", "-xexit", "-sgf", games,
+        "-mg", "2", "-tc", "0:06", "-ponder", "-xexit", "-sgf", games,
         "-saveSettingsOnExit", "false", "-debug", "-nameOfDebugFile", debug,
     ]
     env = dict(os.environ, HOME=folder, PATH=needs.SEARCH_PATH)
@@ -51,6 +53,7 @@ def play_match(plain, hashing, folder):
     for ending in endings:
         assert not BAD_ENDINGS.search(ending), f"a game ended with {ending!r}"
 
+    hits = 0
     for engine, program in (("first", "oxel"), ("second", "oxel_tt")):
         with open(os.path.join(dirs[engine], "polyglot.log"), encoding="latin-1") as f:
             log = f.read()
@@ -58,6 +61,9 @@ def play_match(plain, hashing, folder):
             f"{program} did not identify itself with its version"
         assert log.count("Engine->Adapter: bestmove ") >= 10, f"{program} played too few moves"
         assert not re.search(r"illegal|unknown", log, re.I), f"polyglot complains about {program}"
+        assert re.search(r"Adapter->Engine: go .* ponder\n", log), f"polyglot never pondered with {program}"
+        hits += log.count("Adapter->Engine: ponderhit\n")
+    assert hits > 0, "no move that an engine pondered on was played"  # one in three or so is
     print(f"match: {' '.join(results)}, endings {endings}: ok")
 
 

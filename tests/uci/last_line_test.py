@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""The last thinking line names the move played: on 30 positions of the match openings, under short
+movetimes and node limits (which cut an iteration short, often after one of its root moves has
+replaced the move of the iteration before), the first move of the last "info ... pv" line of every
+search is its "bestmove". A search whose move comes from its unfinished iteration prints that
+iteration's line, so some of the node-limited searches must end on a line whose node count is their
+limit."""
+import os
+import sys
+
+from uci_pipe_test import quit_engine, start
+
+OPENINGS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "match", "openings", "balanced.txt")
+POSITIONS = 30
+LIMITS = ["movetime 5", "movetime 20", "movetime 60", "nodes 3000", "nodes 30000", "nodes 150000"]
+
+
+def positions():
+    with open(OPENINGS) as f:
+        lines = [line for line in f if line.strip() and not line.startswith("#")]
+    return [line.split(";")[1].strip() for line in lines[:POSITIONS]]
+
+
+def main():
+    engine = start(sys.argv[1])
+    failures, cut_lines, searches = [], 0, 0
+    for fen in positions():
+        for limit in LIMITS:
+            engine.send(f"ucinewgame\nposition fen {fen}\ngo {limit}\n")
+            seen = engine.expect("bestmove ")
+            played = engine.expect("\n").split()[0]
+            lines = [line for line in seen.splitlines() if line.startswith("info depth") and " pv " in line]
+            if not lines:
+                failures.append(f"{fen}, go {limit}: no thinking line")
+                continue
+            searches += 1
+            last = lines[-1]
+            if last.split(" pv ")[1].split()[0] != played:
+                failures.append(f"{fen}, go {limit}: played {played} after {last}")
+            if limit.startswith("nodes") and f" nodes {limit.split()[1]} " in last:
+                cut_lines += 1
+    quit_engine(engine)
+    assert not failures, "\n".join(failures)
+    assert cut_lines > 0, "no search ended on the line of its unfinished iteration: the positions test nothing"
+    print(f"{searches} searches: the last line names the move; {cut_lines} ended on an unfinished iteration's line")
+
+
+if __name__ == "__main__":
+    main()
