@@ -3,7 +3,8 @@
 match/README.md) points at a file or folder that exists in the tree, and a link to a heading
 (page.md#heading) names a heading that page has, as the forge renders it: lower case, punctuation
 dropped, blanks turned into hyphens. Links to the web (http, https, mailto) are not followed; links
-inside code are not links.
+inside code are not links. And the README's first code block opens with the two commands that
+set everything up, ./play.sh and ./check.sh, as the bare-machine run (tests/fresh) runs them.
 
 usage: docs_links_test.py SOURCE_DIR"""
 import glob
@@ -59,6 +60,11 @@ def main():
         print(f"no README.md in {root}")
         return 1
     failures = []
+    with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+        block = re.search(r"^```[^\n]*\n(.*?)^```", f.read(), re.M | re.S)
+    first = [line.split("#")[0].strip() for line in block.group(1).splitlines()[:2]] if block else []
+    if first != ["./play.sh", "./check.sh"]:
+        failures.append(f"README.md: its first code block does not open with ./play.sh and ./check.sh: {first}")
     for page in pages:
         failures += [f"{os.path.relpath(page, root)}: {b}" for b in broken_links(root, page)]
     for failure in failures:
