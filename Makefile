@@ -20,7 +20,13 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install deb format clean match
+	serve install deb format clean match openbench
+
+# OpenBench's client builds an engine as "make EXE=NAME" (with -j, and a compiler as CXX= or CC=):
+# then the program it gets is the hashing engine under that name (see the target openbench).
+ifdef EXE
+.DEFAULT_GOAL := openbench
+endif
 
 # Everything that $(BUILD) is configured for: the programs, and the tests once a test target has
 # switched them on, and the micro-benchmarks where Google Benchmark is installed.
@@ -130,6 +136,47 @@ match: programs
 	match/install.sh
 	node match/match.mjs $(ARGS)
 
+# The hashing engine as OpenBench builds it, in the top folder as $(EXE) (make EXE=NAME): built with the
+# compiler alone, no CMake, from the sources of oxel_tt and its own entry, frontend/openbench_main.cpp,
+# which runs the benchmark when started as "NAME bench". The objects go to $(OPENBENCH_BUILD).
+OPENBENCH_BUILD ?= build-openbench
+ifeq ($(origin CXX),command line)
+  OPENBENCH_CXX = $(CXX)
+else ifeq ($(origin CC),command line)
+  OPENBENCH_CXX = $(CC)
+else
+  OPENBENCH_CXX = $(CXX)
+endif
+# On Windows the program carries its C++ runtime, so that it runs without MinGW's DLLs beside it.
+ifeq ($(OS),Windows_NT)
+  OPENBENCH_PLATFORM = platform/windows.cpp
+  OPENBENCH_LINK = -static
+else
+  OPENBENCH_PLATFORM = platform/posix.cpp
+endif
+OPENBENCH_SOURCES = platform/clock.cpp $(OPENBENCH_PLATFORM) $(wildcard position/*.cpp eval/*.cpp search/*.cpp) \
+	$(filter-out frontend/main.cpp,$(wildcard frontend/*.cpp))
+OPENBENCH_OBJECTS = $(OPENBENCH_SOURCES:%.cpp=$(OPENBENCH_BUILD)/%.o)
+# Link-time optimisation as the CMake build has it; the slider tables are worked out at compile time,
+# in more steps than the compilers allow by default. (Worked out only when the target is built.)
+OPENBENCH_CLANG = $(findstring clang,$(shell $(OPENBENCH_CXX) --version))
+OPENBENCH_LTO = $(if $(OPENBENCH_CLANG),-flto,-flto=auto)
+OPENBENCH_CONSTEXPR = $(if $(OPENBENCH_CLANG),-fconstexpr-steps=1000000000,-fconstexpr-ops-limit=1000000000)
+# The version is the project's, as CMakeLists.txt names it.
+OPENBENCH_VERSION = $(shell sed -n 's/^project.oxel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+OPENBENCH_FLAGS = -std=c++17 -O3 -DNDEBUG -DOXEL_TT=1 '-DOXEL_VERSION="$(OPENBENCH_VERSION)"' -fno-exceptions \
+	-Wall -Wextra -Wshadow -I. $(OPENBENCH_LTO)
+
+openbench: $(OPENBENCH_OBJECTS)
+	@test -n "$(EXE)" || { echo "make openbench needs a name for the program: make EXE=NAME"; exit 1; }
+	$(OPENBENCH_CXX) $(OPENBENCH_FLAGS) $(OPENBENCH_OBJECTS) $(OPENBENCH_LINK) -o $(EXE)
+
+$(OPENBENCH_BUILD)/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	$(OPENBENCH_CXX) $(OPENBENCH_FLAGS) $(if $(findstring sliders,$<),$(OPENBENCH_CONSTEXPR)) -MMD -MP -c $< -o $@
+
+-include $(OPENBENCH_OBJECTS:.o=.d)
+
 # Both programs, their manual pages and the plugin files by which xboard lists them, under PREFIX
 # (bin/, share/man/man6/, share/games/plugins/uci/). Builds the programs first where $(BUILD) has
 # none yet, and brings them up to date where it has.
@@ -156,4 +203,5 @@ format:
 	git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' | xargs -0 clang-format-14 -i
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DEB_BUILD) \
+	  $(OPENBENCH_BUILD)

@@ -19,7 +19,7 @@ constexpr int BENCH_DEPTH = 5;
 
 // Every run searches the same tree: the driver clears the history and the line before each, and the
 // table is emptied. The search lists the root's moves itself, so none are listed here.
-void run_benchmark() {
+BenchResult run_benchmark() {
     load_fen(BENCH_FEN);  // a position that is always good
     time_limit = LONG_TIME_LIMIT;
     depth_limit = BENCH_DEPTH;
@@ -35,6 +35,7 @@ void run_benchmark() {
     std::printf("Nodes: %lld\n", node_count);
     std::printf("Best time: %ld ms\n", best);
     print_speed(double(node_count), best);
+    return BenchResult{node_count, best};
 }
 
 void print_speed(double nodes, long ms) {

@@ -70,5 +70,6 @@ void reset_engine() {
     search_aborted = 0;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
+    repetitions_and_mate_distance = false;
     start_new_game();
 }

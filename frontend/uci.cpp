@@ -56,6 +56,10 @@ int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 // While it is set, "bestmove" names the reply the engine expects, to ponder on.
 bool ponder_option;
 
+// The search plays to win: a repeated position is a draw, and a mate stored in the table keeps its
+// distance (repetitions_and_mate_distance). Off, the search is the console's and XBoard's.
+const char *const PLAY_TO_WIN_OPTION = "Repetitions And Mate Distance";
+
 // A white-space-delimited word of a line, in place.
 struct Token {
     const char *text;
@@ -76,14 +80,27 @@ bool token_is(const Token &token, const char *word) {
     return int(std::strlen(word)) == token.length && !std::strncmp(token.text, word, size_t(token.length));
 }
 
-// Whether a token equals a word, letter case aside: option names are not case-sensitive.
-bool token_is_any_case(const Token &token, const char *word) {
-    if (int(std::strlen(word)) != token.length) return false;
-    for (int i = 0; i < token.length; ++i) {
-        const char a = token.text[i], b = word[i];
-        if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
+// Whether two words are the same, letter case aside: option names and values are not case-sensitive.
+bool same_word_any_case(const Token &a, const Token &b) {
+    if (a.length != b.length) return false;
+    for (int i = 0; i < a.length; ++i) {
+        const char x = a.text[i], y = b.text[i];
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
     }
     return true;
+}
+
+bool token_is_any_case(const Token &token, const char *word) {
+    return same_word_any_case(token, Token{word, int(std::strlen(word))});
+}
+
+// Whether the words of `s` before `end` are the words of `name`, letter case aside, however many blanks
+// stand between them.
+bool words_are(const char *s, const char *end, const char *name) {
+    Token word, token;
+    while (next_token(name, word))
+        if (!next_token(s, token) || token.text >= end || !same_word_any_case(token, word)) return false;
+    return !next_token(s, token) || token.text >= end;
 }
 
 // Reads the number that follows a keyword, a word of digits with an optional sign; without one,
@@ -104,6 +121,7 @@ void identify() {
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
                 MOVE_OVERHEAD_MAX);
     std::printf("option name Ponder type check default false\n");
+    std::printf("option name %s type check default true\n", PLAY_TO_WIN_OPTION);
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -113,19 +131,33 @@ void answer_isready() {
     std::fflush(stdout);
 }
 
-// "value true" or "value false" of "setoption name Ponder", in any case.
-void set_ponder_option(const char *s) {
-    Token token, value;
-    const bool read = next_token(s, token) && token_is(token, "value") && next_token(s, value) && !next_token(s, token);
-    if (read && (token_is_any_case(value, "true") || token_is_any_case(value, "false"))) {
-        ponder_option = token_is_any_case(value, "true");
+// "setoption name Move Overhead value N": what each move costs the clock besides its search.
+void set_move_overhead(const char *value) {
+    const char *s = value;
+    Token token;
+    long long v;
+    if (!read_number(s, &v) || next_token(s, token) || v < 0 || v > MOVE_OVERHEAD_MAX) {
+        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
+                    MOVE_OVERHEAD_MAX, move_overhead_ms);
         return;
     }
-    std::printf("info string Ponder takes true or false; it stays %s\n", ponder_option ? "true" : "false");
+    move_overhead_ms = int(v);
 }
 
-// "setoption name Move Overhead value N" and "setoption name Ponder value true|false". Anything else
-// is answered with what is wrong, and changes nothing.
+// The value of a check option, "true" or "false" in any case; anything else leaves it as it is.
+void set_check_option(const char *value, const char *name, bool &option) {
+    const char *s = value;
+    Token word, extra;
+    const bool one_word = next_token(s, word) && !next_token(s, extra);
+    if (one_word && (token_is_any_case(word, "true") || token_is_any_case(word, "false"))) {
+        option = token_is_any_case(word, "true");
+        return;
+    }
+    std::printf("info string %s takes true or false; it stays %s\n", name, option ? "true" : "false");
+}
+
+// "setoption name NAME [value VALUE]" for Move Overhead, Ponder and Repetitions And Mate Distance.
+// Anything wrong is answered with what it is, and changes nothing.
 void setoption_command(const char *args) {
     const char *s = args;
     Token token;
@@ -134,27 +166,19 @@ void setoption_command(const char *args) {
         std::fflush(stdout);
         return;
     }
-    // The name is every word up to "value".
+    // The name is every word up to "value"; the value, every word after it.
     const char *name_start = s, *name_end = s;
-    int words = 0;
-    bool overhead = true, ponder = true;
-    for (const char *p = s; next_token(p, token) && !token_is(token, "value"); name_end = s = p, ++words) {
-        overhead = overhead && token_is_any_case(token, words == 0 ? "move" : words == 1 ? "overhead" : "");
-        ponder = ponder && words == 0 && token_is_any_case(token, "ponder");
-    }
+    for (const char *p = s; next_token(p, token) && !token_is(token, "value");) name_end = s = p;
     while (name_start < name_end && is_blank(*name_start)) ++name_start;
-    long long value;
-    if (ponder && words == 1) {
-        set_ponder_option(s);
-    } else if (!overhead || words != 2) {
+    const char *value = next_token(s, token) ? s : "";  // after the word "value"
+    if (words_are(name_start, name_end, "Move Overhead"))
+        set_move_overhead(value);
+    else if (words_are(name_start, name_end, "Ponder"))
+        set_check_option(value, "Ponder", ponder_option);
+    else if (words_are(name_start, name_end, PLAY_TO_WIN_OPTION))
+        set_check_option(value, PLAY_TO_WIN_OPTION, repetitions_and_mate_distance);
+    else
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
-    } else if (!next_token(s, token) || !read_number(s, &value) || next_token(s, token) || value < 0 ||
-               value > MOVE_OVERHEAD_MAX) {
-        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
-                    MOVE_OVERHEAD_MAX, move_overhead_ms);
-    } else {
-        move_overhead_ms = int(value);
-    }
     std::fflush(stdout);
 }
 
@@ -529,6 +553,7 @@ void uci_loop() {
     reset_uci_input();
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
     ponder_option = false;
+    repetitions_and_mate_distance = true;
     search_infinite = search_mate_only = search_pondering = search_open_ended = false;
     stop_received = quit_received = quit_taken_in = false;
     thinking_format = UCI_INFO_LINES;

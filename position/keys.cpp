@@ -3,8 +3,6 @@
 #include "position/castling.h"
 #include "position/position.h"
 
-uint64_t position_key;
-
 namespace {
 
 // One step of the splitmix64 generator.
@@ -32,6 +30,10 @@ constexpr KeyEntries make_key_entries() {
 
 constexpr KeyEntries key_entries = make_key_entries();
 
+#if OXEL_TT
+
+uint64_t position_key;
+
 void compute_position_key() {
     uint64_t key = 0;
     for (int s = 0; s < 64; ++s)
@@ -55,3 +57,5 @@ uint64_t key_after(Move move) {
     const int rights = castle_rights & castle_mask[from] & castle_mask[to];
     return rights == castle_rights ? key : key ^ castle_key(castle_rights) ^ castle_key(rights);
 }
+
+#endif

@@ -1,16 +1,13 @@
-// Position keys of the hashing build: a 64-bit Zobrist key over the pieces, the side to move and the
-// castling rights. A move changes it by the terms of what it changes (key_after), and undoing the move
-// restores it from the undo record. The plain build keeps no key: there every function here does
-// nothing, and the key reads as 0.
+// Position keys: a 64-bit Zobrist key over the pieces, the side to move and the castling rights. The
+// hashing build keeps the key of the position as it changes: a move changes it by the terms of what it
+// changes (key_after), and undoing the move restores it from the undo record. The plain build keeps no
+// key: there the functions of the position's key do nothing, and the key reads as 0. Both builds have
+// the table of terms, by which the search tells a repeated position (position/repetition.h).
 #pragma once
 
 #include <cstdint>
 
 #include "position/types.h"
-
-#if OXEL_TT
-
-extern uint64_t position_key;
 
 // 1024 entries of 64 bits, made when the engine is compiled (position/keys.cpp). Entry number is
 // square * 16 + slot: slots 0..5 and 8..13 are the pieces of White and Black, slot 7 of squares 0..15
@@ -24,6 +21,10 @@ inline uint64_t key_entry(int square, int slot) { return key_entries.at[square *
 inline uint64_t piece_key(int square, int colour, int piece) { return key_entry(square, colour * 8 + piece); }
 inline uint64_t castle_key(int rights) { return key_entry(rights, 7); }
 inline uint64_t side_key() { return key_entry(0, 15); }
+
+#if OXEL_TT
+
+extern uint64_t position_key;
 
 inline uint64_t current_key() { return position_key; }
 inline void set_key(uint64_t key) { position_key = key; }

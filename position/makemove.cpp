@@ -81,6 +81,7 @@ int do_move(Move move, uint64_t key_after_move, const KingSafety &safety) {
 
     UndoRecord &record = undo_stack[search_ply];
     record.move = move;
+    record.moved_piece = piece;
     record.captured_piece = captured;
     record.prior_castle_rights = castle_rights;
     record.prior_ep_square = ep_square;

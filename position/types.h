@@ -77,6 +77,7 @@ struct ScoredMove {
 // What do_move saves so that undo_move can restore the position.
 struct UndoRecord {
     Move move;
+    int32_t moved_piece;     // what stood on from_square (a pawn for a promotion)
     int32_t captured_piece;  // what stood on to_square, or EMPTY (always EMPTY for castling, en passant)
     int32_t prior_castle_rights;
     int32_t prior_ep_square;
@@ -105,3 +106,5 @@ constexpr int GAME_RECORD_CAPACITY = 16384;
 
 // Score bounds: a mated side scores search_ply - MATE_SCORE; the root window is -MATE_SCORE..MATE_SCORE.
 constexpr int MATE_SCORE = 10000;
+// Scores beyond -MATE_BOUND..MATE_BOUND are mates: no node lies deeper than the ply limit.
+constexpr int MATE_BOUND = MATE_SCORE - PLY_LIMIT;

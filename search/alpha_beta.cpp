@@ -4,6 +4,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/draws.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -23,10 +24,13 @@ int alpha_beta(int alpha, int beta, int depth) {
     count_node();
     pv_length[search_ply] = search_ply;
 
+    // A position that occurred before is a draw, when the search plays to win (UCI).
+    if (draw_by_repetition()) return 0;
+
     // 2. A stored result deep enough ends the node, except at the root, which must always leave a move
     //    to play; otherwise the stored move is tried first.
     if (const TtEntry *entry = tt_probe(current_key())) {
-        if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta)) return entry->score;
+        if (search_ply > 0 && entry->depth >= depth && entry_settles(*entry, alpha, beta)) return stored_score(*entry);
         hash_move = entry->move;
     }
 

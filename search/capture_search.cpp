@@ -4,6 +4,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/draws.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -17,8 +18,9 @@ int capture_search(int alpha, int beta) {
     const TtEntry *entry = tt_probe(current_key());  // probed before the node is counted
     count_node();
     pv_length[search_ply] = search_ply;
+    if (draw_by_repetition()) return 0;  // a position that occurred before, when the search plays to win
     if (entry) {
-        if (entry_settles(*entry, alpha, beta)) return entry->score;  // any stored depth serves here
+        if (entry_settles(*entry, alpha, beta)) return stored_score(*entry);  // any stored depth serves here
         hash_move = entry->move;
     }
     if (search_ply >= MAX_PLY) return evaluate_position();

@@ -74,6 +74,7 @@ void finish_iteration(int depth, int score) {
 }  // namespace
 
 int thinking_format = THINKING_LINES;
+bool repetitions_and_mate_distance = false;
 SearchProgress search_progress;
 
 void update_root_line(Move m, int score) {

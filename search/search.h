@@ -39,6 +39,12 @@ void print_unfinished_iteration();
 // The length of the line whose first move the last search gives (pv_moves[0][0] onward).
 int given_line_length();
 
+// Whether the search plays to win: it scores a position that occurred before as a draw, and keeps
+// mate scores in the table counted from the node that stores them, so that a stored mate stays true
+// wherever it is found again. The UCI loop turns it on (its option "Repetitions And Mate Distance");
+// the console, XBoard and the bench search without it, as they always have.
+extern bool repetitions_and_mate_distance;
+
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 int alpha_beta(int alpha, int beta, int depth);
 

@@ -20,7 +20,7 @@ constexpr uint8_t TT_EXACT = 2;
 // the running search's, and a slot is never swept at the start of a search.
 struct TtEntry {
     uint32_t key_low, key_high;
-    int32_t score;  // as the searcher returned it; mate scores are not adjusted for the ply
+    int32_t score;  // as the searcher returned it, mates counted from the node when the search keeps mate distance
     uint16_t move;  // the best move as hash_move_of gives it, or NO_HASH_MOVE
     uint8_t depth;  // remaining depth, after any check extension; 0 from the capture search
     uint8_t bound : 2;

@@ -53,8 +53,9 @@ int sorted_root_moves(uint32_t *words) {
 }
 
 bool same_record(const UndoRecord &a, const UndoRecord &b) {
-    return a.move == b.move && a.captured_piece == b.captured_piece && a.prior_castle_rights == b.prior_castle_rights &&
-           a.prior_ep_square == b.prior_ep_square && a.prior_halfmove_clock == b.prior_halfmove_clock
+    return a.move == b.move && a.moved_piece == b.moved_piece && a.captured_piece == b.captured_piece &&
+           a.prior_castle_rights == b.prior_castle_rights && a.prior_ep_square == b.prior_ep_square &&
+           a.prior_halfmove_clock == b.prior_halfmove_clock
 #if OXEL_TT
            && a.prior_position_key == b.prior_position_key
 #endif

@@ -3,7 +3,9 @@ r"""Feeds a session file to one of the programs on standard input and compares i
 with the stored transcript. Times are masked: the hashing build's time column in thinking lines, the
 time and rate of UCI info lines, and the times and rates of the benchmark and perft. With --crlf every
 line of the session ends in "\r\n", as some GUIs (and a Windows console) send them, and the transcript
-must be the same. With --update the transcript is written instead of compared.
+must be the same. With --setoption NAME=VALUE the session sets that UCI option right after it switches
+to UCI (its first "uci" line), as a GUI would. With --update the transcript is written instead of
+compared.
 
 Two ways to run it:
 
@@ -12,8 +14,11 @@ Two ways to run it:
   run_session.py [--update] [--build DIR] [--sessions-dir DIR] [SESSION...]
       both programs of a build folder (default: build/ at the top of the tree) over the named
       sessions (names such as console_game, or their .in files; default: every session), each against
-      its transcript NAME.oxel.out and NAME.oxel_tt.out in tests/sessions/. With --update it rewrites
-      the transcripts that differ and names them; read the difference (git diff) before committing."""
+      its transcript NAME.oxel.out and NAME.oxel_tt.out in tests/sessions/, and each UCI session that
+      does not set it once more with the option "Repetitions And Mate Distance" off, against
+      NAME.BUILD.off.out where that exists, else NAME.BUILD.out, as the tests run them. With --update
+      it rewrites the transcripts that differ (an off run that no longer gives NAME.BUILD.out writes
+      NAME.BUILD.off.out) and names them; read the difference (git diff) before committing."""
 import argparse
 import difflib
 import os
@@ -23,6 +28,8 @@ import sys
 
 TESTS_DIR = os.path.dirname(os.path.abspath(__file__))
 BUILDS = [("oxel", False), ("oxel_tt", True)]
+# The UCI switch between the search that plays to win and the console's and XBoard's search.
+OPTION_OFF = "Repetitions And Mate Distance=false"
 
 THINKING_TT = re.compile(r"^((?:oxel> )*\s*\d+  \s*-?\d+  )\d+(  \s*\d+ )", re.M)
 UCI_INFO = re.compile(r"^(info depth \d+ score (?:cp|mate) -?\d+ time )\d+( nodes \d+ nps )\d+", re.M)
@@ -43,10 +50,27 @@ def mask(text, hashing):
     return text
 
 
-def transcript(program, hashing, input_path, crlf, timeout):
+def with_option(session, name, value):
+    """The session with "setoption name NAME value VALUE" after its first "uci" line."""
+    lines = session.split(b"\n")
+    at = next(i for i, line in enumerate(lines) if line.strip() == b"uci")
+    lines.insert(at + 1, f"setoption name {name} value {value}".encode())
+    return b"\n".join(lines)
+
+
+def runs_option_off(input_path):
+    """Whether the tests run the session again with the option off: a UCI session that does not set it."""
+    with open(input_path, "rb") as f:
+        lines = f.read().split(b"\n")
+    return b"uci" in lines and not any(re.search(rb"setoption name +[Rr]epetitions", line) for line in lines)
+
+
+def transcript(program, hashing, input_path, crlf, timeout, option=None):
     """The program's masked output for the session, or None (after saying why) when it failed."""
     with open(input_path, "rb") as f:
         session = f.read()
+    if option:
+        session = with_option(session, *option.split("=", 1))
     if crlf:
         session = session.replace(b"\n", b"\r\n")
     run = subprocess.run([program], input=session, stdout=subprocess.PIPE, timeout=timeout)
@@ -56,13 +80,18 @@ def transcript(program, hashing, input_path, crlf, timeout):
     return mask(run.stdout.decode("latin-1"), hashing)
 
 
+def stored(path):
+    """A transcript as stored ("" when there is none)."""
+    try:
+        with open(path, encoding="latin-1", newline="") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
 def check(output, expected_path, update):
     """Compares output with the transcript (or writes it, with update); True when they were the same."""
-    try:
-        with open(expected_path, encoding="latin-1", newline="") as f:
-            expected = f.read()
-    except FileNotFoundError:
-        expected = ""
+    expected = stored(expected_path)
     if output == expected:
         return True
     if update:
@@ -101,19 +130,28 @@ def run_all(args):
     failed, rewritten, checked = [], [], 0
     for input_path in session_inputs(args.sessions, args.sessions_dir):
         for name, program, hashing in programs:
-            expected_path = input_path[:-3] + f".{name}.out"
-            checked += 1
-            output = transcript(program, hashing, input_path, args.crlf, args.timeout)
-            if output is None:
-                failed.append(expected_path)
-            elif not check(output, expected_path, args.update):
-                (rewritten if args.update else failed).append(expected_path)
+            default = input_path[:-3] + f".{name}.out"
+            runs = [(None, default, default)]
+            if runs_option_off(input_path):
+                off = input_path[:-3] + f".{name}.off.out"
+                runs.append((OPTION_OFF, off if os.path.isfile(off) else default, off))
+            for option, expected_path, written_path in runs:
+                checked += 1
+                output = transcript(program, hashing, input_path, args.crlf, args.timeout, option)
+                if output is None:
+                    failed.append(expected_path)
+                elif args.update and stored(expected_path) != output:
+                    check(output, written_path, True)
+                    rewritten.append(written_path)
+                elif not args.update and not check(output, expected_path, False):
+                    failed.append(expected_path)
     for path in rewritten:
         print(f"rewrote {os.path.relpath(path)}")
     for path in failed:
         print(f"{'failed' if args.update else 'differs'}: {os.path.relpath(path)}")
     held = checked - len(failed) - len(rewritten)
-    print(f"{held} of {checked} transcripts as stored" + (f", {len(rewritten)} rewritten" if rewritten else ""))
+    print(f"{held} of {checked} runs give their transcripts as stored"
+          + (f", {len(rewritten)} rewritten" if rewritten else ""))
     return 1 if failed else 0
 
 
@@ -126,6 +164,7 @@ def main():
     parser.add_argument("--input")
     parser.add_argument("--expected")
     parser.add_argument("--crlf", action="store_true", help="send the lines with Windows line ends")
+    parser.add_argument("--setoption", metavar="NAME=VALUE", help="a UCI option set after the first uci line")
     parser.add_argument("--update", action="store_true", help="write the transcript instead of comparing")
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--build", help="the build folder whose oxel and oxel_tt run (default: build/)")
@@ -135,12 +174,12 @@ def main():
     args = parser.parse_args()
 
     if args.program is None:
-        if args.input or args.expected or args.hashing:
-            parser.error("--input, --expected and --hashing go with --program")
+        if args.input or args.expected or args.hashing or args.setoption:
+            parser.error("--input, --expected, --hashing and --setoption go with --program")
         return run_all(args)
     if not args.input or not args.expected or args.sessions or args.build:
         parser.error("--program takes --input and --expected, and no session names or --build")
-    output = transcript(args.program, args.hashing, args.input, args.crlf, args.timeout)
+    output = transcript(args.program, args.hashing, args.input, args.crlf, args.timeout, args.setoption)
     if output is None:
         return 1
     return 0 if check(output, args.expected, args.update) or args.update else 1
