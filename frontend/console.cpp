@@ -9,6 +9,7 @@
 #include "frontend/game.h"
 #include "frontend/input.h"
 #include "frontend/perft.h"
+#include "frontend/trace_report.h"
 #include "frontend/uci.h"
 #include "frontend/xboard.h"
 #include "position/makemove.h"
@@ -104,6 +105,14 @@ void perft_command() {
     run_perft(depth);
 }
 
+// "trace n" and "trace n compact": the rest of the line.
+void trace_line() {
+    char text[WORD_CAPACITY];
+    bool too_long;
+    if (!input_read_fields(text, WORD_CAPACITY, &too_long)) text[0] = '\0';
+    trace_command(text);
+}
+
 // "setboard <FEN>": the rest of the line. A good FEN starts a new game from it, as "new" does from the
 // starting position; a bad one changes nothing.
 void setboard_command() {
@@ -171,6 +180,7 @@ const Command commands[] = {
     {"setboard", [] { setboard_command(); return true; }},
     {"eval", [] { print_eval_breakdown(); return true; }},
     {"level", [] { level_command(); return true; }},
+    {"trace", [] { trace_line(); return true; }},
 };
 // clang-format on
 

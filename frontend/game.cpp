@@ -13,6 +13,7 @@
 #include "search/root_moves.h"
 #include "search/search.h"
 #include "search/time_control.h"
+#include "search/trace.h"
 #include "search/tt.h"
 
 void start_new_game() { start_game_from(START_FEN); }
@@ -78,5 +79,6 @@ void reset_engine() {
     variety_wanted = false;
     seed_setting = 0;
     set_level(FULL_STRENGTH);
+    trace_capacity = TRACE_CAPACITY;
     start_new_game();
 }

@@ -11,6 +11,7 @@
 
 #include "frontend/eval_report.h"
 #include "frontend/game.h"
+#include "frontend/trace_report.h"
 #include "frontend/uci_input.h"
 #include "position/attack.h"
 #include "position/fen.h"
@@ -362,6 +363,8 @@ const Command commands[] = {
     {"quit", QUITS, [](const char *) {}},
     // Not of the protocol: the evaluation term by term, as other engines offer it.
     {"eval", WAITS, [](const char *) { print_eval_breakdown(); }},
+    // Not of the protocol either: the search to a depth, node by node (docs/trace-format.md).
+    {"trace", WAITS, trace_command},
 };
 
 // The command of a line: its first known word, as the protocol skips unknown words before one, or

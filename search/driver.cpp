@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -93,6 +94,7 @@ int given_line_length() {
 }
 int (*search_root)(int depth);
 
+template <class Trace>
 void iterate_search(int quiet) {
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
@@ -114,9 +116,15 @@ void iterate_search(int quiet) {
     const bool root_can_move = move_word(first_legal_move()) != 0;
     for (int depth = 1; depth <= last_depth(); ++depth) {
         start_iteration(depth);
-        const int score = search_root ? search_root(depth) : alpha_beta(-MATE_SCORE, MATE_SCORE, depth);
+        // A level's root search plays; a trace always shows the engine's own.
+        const bool level_root = std::is_same<Trace, NoTrace>::value && search_root;
+        const int score = level_root ? search_root(depth) : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
         finish_iteration(depth, score);
+        Trace::iteration_done(depth, score);
         if (!quiet) print_thinking_line(depth, score);
         if (!root_can_move || mate_limit_reached(score)) break;
     }
 }
+
+template void iterate_search<NoTrace>(int quiet);
+template void iterate_search<SearchTrace>(int quiet);

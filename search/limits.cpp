@@ -46,3 +46,8 @@ void check_clock() {
         std::longjmp(abort_point, 1);
     }
 }
+
+void abandon_search() {
+    search_aborted = 1;
+    std::longjmp(abort_point, 1);
+}

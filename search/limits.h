@@ -70,6 +70,9 @@ void restart_limits_now();
 // reached or the listener asks it to stop.
 void check_clock();
 
+// Leaves the search at once: sets search_aborted and jumps back to abort_point.
+[[noreturn]] void abandon_search();
+
 // Called by the searchers on entering a node: counts it and checks at every NODES_PER_CHECK-th node,
 // and at the node limit if that comes first.
 inline void count_node() {

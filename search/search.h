@@ -1,11 +1,14 @@
 // The search: iterative deepening over a full-width alpha-beta search that hands its leaves to a
-// capture search.
+// capture search. The three are templates on a tracer (search/trace.h): NoTrace, the default, is the
+// search that plays, and compiles to it alone; SearchTrace records the same search node by node.
 #pragma once
 
 #include "position/types.h"
+#include "search/trace.h"
 
 // Chooses the computer's move in the current position and leaves it in pv_moves[0][0] (0 when there
 // is none). quiet = 0 prints a thinking line after each finished iteration.
+template <class Trace = NoTrace>
 void iterate_search(int quiet);
 
 // The search of the root in each iteration, when not alpha_beta's own (nullptr): a level's, which
@@ -50,7 +53,9 @@ int given_line_length();
 extern bool repetitions_and_mate_distance;
 
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
+template <class Trace = NoTrace>
 int alpha_beta(int alpha, int beta, int depth);
 
 // Resolves a leaf: stands on the static score or tries captures and promotions.
+template <class Trace = NoTrace>
 int capture_search(int alpha, int beta);

@@ -3,8 +3,8 @@
 checks what lands there: both programs in bin/, found by name on a PATH that holds only that
 directory, answering as the programs of the build tree do at the prompt, and over UCI with their name
 and version; a manual page for each in share/man/man6/ that groff reads without a warning, that names
-its program and that has an entry for every command at the prompt (those "help" lists and those it
-does not) and every UCI option (oxel_tt's page refers to oxel's for them); and for each program the
+its program and the version and that has an entry for every command at the prompt (those "help"
+lists and those it does not) and every UCI option (oxel_tt's page refers to oxel's for them); and for each program the
 plugin file by which xboard lists it, touched as it was installed.
 
 usage: install_test.py CMAKE BUILD_DIR VERSION OXEL OXEL_TT"""
@@ -102,6 +102,8 @@ def main():
                 failures.append(f"groff warns about {page}:\n{warnings}")
             if f"{name.upper()}(6)" not in text or f"{name} - " not in text:
                 failures.append(f"{page} does not read as page {name}(6):\n{text[:500]}")
+            if not re.search(rf"^oxel {re.escape(version)}\s", text, re.M):
+                failures.append(f"{page} does not name version {version} in its footer:\n{text[-300:]}")
             pages[name] = text
 
         # Every command and option has an entry in oxel's page, to which oxel_tt's refers.

@@ -91,6 +91,13 @@ void perft_command(char *out) {
     std::sprintf(out, "perft%s", pick(depths, 8));
 }
 
+// "trace" with a small depth in either form, one it refuses, or none. The jumping clock stops every
+// traced search at its first check, as it stops every other.
+void trace_words(char *out) {
+    static const char *const args[] = {" 1", " 2 compact", " 3", " 0", " 32", "", " x", " 2 tree"};
+    std::sprintf(out, "trace%s", pick(args, 8));
+}
+
 // "setboard" with a position to start a game from: with castling rights, an en-passant square,
 // promotions to come, mates and stalemates near; or one it refuses, and nothing changes.
 void setboard_command(char *out) {
@@ -145,6 +152,7 @@ const Kind console_kinds[] = {
     {1, "bench", nullptr, true, STAY},
     {1, "bye", nullptr, true, STAY},
     {1, nullptr, perft_command, false, STAY},
+    {1, nullptr, trace_words, false, STAY},
     {2, nullptr, setboard_command, true, STAY},
     {1, nullptr, nullptr, true, TO_XBOARD},
 };

@@ -39,11 +39,12 @@ cp node_modules/cm-chessboard/assets/pieces/standard.svg "$site/assets/pieces/"
 cp node_modules/cm-chessboard/assets/extensions/markers/markers.svg "$site/assets/extensions/markers/"
 cp node_modules/cm-chessboard/assets/extensions/arrows/arrows.svg "$site/assets/extensions/arrows/"
 
-# Every third-party notice, reachable from the page's About: the libraries' own licence files as
-# the pinned packages ship them, and those of the pieces and of Emscripten's runtime.
+# Every notice, reachable from the page's About: oxel's own licence, the libraries' own licence files
+# as the pinned packages ship them, and those of the pieces and of Emscripten's runtime.
 cp node_modules/cm-chessboard/LICENSE "$site/licenses/cm-chessboard.txt"
 cp node_modules/chess.js/LICENSE "$site/licenses/chess.js.txt"
 cp licenses/pieces.txt licenses/emscripten.txt "$site/licenses/"
+cp "$root/LICENSE" "$site/licenses/oxel.txt"  # oxel's own, MIT
 emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
 musl=$emscripten_root/system/lib/libc/musl/COPYRIGHT
 [ -f "$musl" ] || musl=/usr/share/emscripten/system/lib/libc/musl/COPYRIGHT

@@ -14,8 +14,11 @@ import { analysis } from './browser/analysis.mjs';
 import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
+import { searchView, searchSpeed } from './browser/search.mjs';
 
-const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone };
+const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone, searchView };
+// Run by hand with --only: benchmarks, which time the page but judge nothing.
+const BENCHMARKS = { searchSpeed };
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, word, i, all) => (word.startsWith('--') ? [...pairs, [word.slice(2), all[i + 1]]] : pairs), []),
@@ -27,6 +30,7 @@ const label = plain ? 'plain static server' : 'cross-origin isolated server';
 async function main() {
   if (!existsSync(path.join(site, 'index.html'))) throw new Error(`no page in ${site}: build it with make web`);
   const names = args.only ? args.only.split(',') : Object.keys(SCENARIOS);
+  Object.assign(SCENARIOS, BENCHMARKS);
   const { server, url } = await startServer(site, plain);
   const browser = await launch(args.chromium || '/usr/bin/chromium');
   const run = new Run({ browser, url, shots: path.resolve(args.shots), plain, oxel: args.oxel });

@@ -12,6 +12,8 @@ const CAPTURE_HINT = MARKER_TYPE.bevel;
 const LAST_MOVE = MARKER_TYPE.square;
 const CHECK = MARKER_TYPE.circleDanger;
 const BEST = ARROW_TYPE.info;
+const PATH_WHITE = ARROW_TYPE.success;
+const PATH_BLACK = ARROW_TYPE.danger;
 
 export const PIECES_FILE = 'pieces/standard.svg';
 
@@ -56,6 +58,16 @@ export class Board {
     this.board.removeArrows(BEST);
     if (move) this.board.addArrow(BEST, move.from, move.to);
     this.element.dataset.arrow = key || '';
+  }
+
+  // A line of moves as arrows ({from, to, side}, 'w' or 'b'), each side's in its colour, in place of
+  // the best move's arrow; none clears them.
+  showPath(moves) {
+    this.board.removeArrows();
+    this.arrow = null;
+    for (const m of moves) this.board.addArrow(m.side === 'w' ? PATH_WHITE : PATH_BLACK, m.from, m.to);
+    this.element.dataset.arrow = '';
+    this.element.dataset.path = moves.map((m) => m.from + m.to).join(' ');
   }
 
   // The board library takes one change of orientation at a time and drops any asked for while it

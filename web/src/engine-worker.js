@@ -16,13 +16,29 @@ const RING_HEADER_BYTES = 16;  // write count, read count, closed flag, spare: f
 let createModule = null;  // the build's factory, once loaded
 let compiled = null;      // its compiled WebAssembly module, instantiated afresh for each run
 
-// The engine's output, cut into lines and sent to the page.
+// The engine's output, cut into lines and sent to the page. The records of a trace (its nodes and
+// lines, "trace N compact") go in batches of LINES_PER_BATCH, so that tens of thousands of them come in
+// a few messages; any other line (a thinking line, bestmove, readyok, a trace's last line) goes at
+// once, with what waits before it, and so does what waits when the engine reads its input and when
+// the run ends.
+const LINES_PER_BATCH = 4096;
+const TRACE_RECORD = /^(\d|pv )/;
+let batch = [];
+
+function flushLines() {
+  if (batch.length === 0) return;
+  postMessage({ type: 'lines', texts: batch });
+  batch = [];
+}
+
 function lineWriter() {
   let bytes = [];
   return (byte) => {
     if (byte === 10) {
-      postMessage({ type: 'line', text: String.fromCharCode.apply(null, bytes) });
+      const line = String.fromCharCode.apply(null, bytes);
+      batch.push(line);
       bytes = [];
+      if (batch.length >= LINES_PER_BATCH || !TRACE_RECORD.test(line)) flushLines();
     } else {
       bytes.push(byte);
     }
@@ -36,6 +52,7 @@ function ringInput(ring) {
   const mask = data.length - 1;
   return {
     read(room) {
+      flushLines();
       for (;;) {
         const written = Atomics.load(head, 0), read = Atomics.load(head, 1);
         const available = (written - read) | 0;
@@ -51,6 +68,7 @@ function ringInput(ring) {
       }
     },
     waiting() {
+      flushLines();
       return Atomics.load(head, 0) !== Atomics.load(head, 1) || Atomics.load(head, 2) !== 0;
     },
   };
@@ -61,12 +79,14 @@ function wholeInput(text) {
   let bytes = new TextEncoder().encode(text);
   return {
     read(room) {
+      flushLines();
       if (bytes.length === 0) return null;
       const out = bytes.subarray(0, room);
       bytes = bytes.subarray(out.length);
       return out;
     },
     waiting() {
+      flushLines();
       return true;
     },
   };
@@ -83,7 +103,11 @@ async function run(input) {
     stderr: lineWriter(),
   });
   engine.oxelInput = input;
-  engine.callMain([]);
+  try {
+    engine.callMain([]);
+  } finally {
+    flushLines();
+  }
 }
 
 async function load(build) {

@@ -144,9 +144,11 @@ export class Engine {
   received(message) {
     if (message.type === 'ready') {
       this.whenReady.resolve();
-    } else if (message.type === 'line') {
-      this.onLine(message.text);
-      if (this.listener) this.listener.line(message.text);
+    } else if (message.type === 'lines') {
+      for (const text of message.texts) {
+        this.onLine(text);
+        if (this.listener) this.listener.line(text);
+      }
     } else if (message.type === 'done' || message.type === 'exit') {
       if (this.listener) this.listener.end();
     } else if (message.type === 'failed') {
@@ -191,7 +193,8 @@ export class Engine {
 
   // Sends `input` and gathers the lines the engine answers with until `last(line)` holds (shared
   // memory) or the run ends (fresh runs). Requests wait for those before them.
-  exchange(input, last, onLine = () => {}, onStart = () => {}) {
+  // With `keep` false the lines are handed to onLine alone (a trace's are many).
+  exchange(input, last, onLine = () => {}, onStart = () => {}, keep = true) {
     const request = async () => {
       if (this.closed) throw new EngineClosed();
       await this.ready;  // a fresh-run worker may have been ended and started again meanwhile
@@ -201,7 +204,7 @@ export class Engine {
         const lines = [];
         this.listener = {
           line: (text) => {
-            lines.push(text);
+            if (keep) lines.push(text);
             onLine(text);
             if (this.shared && last(text)) {
               this.listener = null;
@@ -294,6 +297,24 @@ export class Engine {
   newGame() {
     if (!this.shared) return Promise.resolve();
     return this.exchange('ucinewgame\nisready', (line) => line === 'readyok');
+  }
+
+  // The search of `position` to `depth`, node by node, from an empty table: onLine sees each line of
+  // "trace N compact" (docs/trace-format.md) as it comes. Resolves once the last has come.
+  trace(position, depth, onLine) {
+    const last = (line) => line.startsWith('nodes ') || line.startsWith('trace needs');
+    return this.exchange(`ucinewgame\n${position}\ntrace ${depth} compact`, last, onLine, undefined, false);
+  }
+
+  // A search of `position` to `depth` among `moves` alone (UCI's searchmoves), from an empty table.
+  // Resolves with its move and its last thinking line ({move, info}).
+  async searchAmong(position, moves, depth) {
+    await this.newGame();
+    let info = null;
+    const move = await this.search(position, `depth ${depth} searchmoves ${moves.join(' ')}`, (line) => {
+      info = line;
+    });
+    return { move, info };
   }
 
   // The evaluation breakdown of `position`, parsed (null if the engine refused the position).

@@ -4,6 +4,7 @@
 // runs until another is shown.
 import { Board } from './board.js';
 import { Engine, EngineClosed } from './engine.js';
+import { Explorer } from './explorer.js';
 import { Game, START_FEN } from './game.js';
 import { EvalBar, fromWhite } from './evalbar.js';
 import { MoveList } from './movelist.js';
@@ -37,6 +38,9 @@ const moveList = new MoveList($('moves'), (ply) => showPly(ply));
 const theme = new Theme(kept.theme, (dark) => {
   $('dark').setAttribute('aria-pressed', String(dark));
 });
+
+// The Search view, which takes the board while it is open; closing it gives the game the board back.
+const explorer = new Explorer({ board, build: () => settings.build, onClose: () => update(false) });
 
 let engine = null;
 let ended = null;        // the end of the game (describe()), or null while it goes on
@@ -200,6 +204,16 @@ async function update(animated = true) {
 
 // What comes next in the position shown.
 function next() {
+  if (explorer.isOpen()) {
+    // The game waits while the Search view shows the search of the position shown.
+    abandonSearch();
+    if (clocks) clocks.pause();
+    board.disableInput();
+    document.body.dataset.turn = 'search';
+    panels.showStatus('The Search view shows the search of this position; close it to go on.', 'info');
+    explorer.show(game.uciPosition(), game.fen());
+    return;
+  }
   const outcome = game.outcome();
   if (!ended && outcome && !analysing()) endGame(outcome);
   panels.showBanner(ended && !analysing() ? ended : null);
@@ -242,6 +256,7 @@ function userTurn(colour) {
 
 // The side the user may move in the position shown, or null.
 function userMayMove() {
+  if (explorer.isOpen()) return null;
   const position = game.position();
   if (position.isGameOver()) return null;
   if (analysing()) return game.turn();
@@ -619,7 +634,7 @@ async function copy(text, box, button) {
 function stepKeys(event) {
   if (event.altKey || event.ctrlKey || event.metaKey) return;
   const target = event.target;
-  if (target.closest && target.closest('input, textarea, select, dialog[open]')) return;
+  if (target.closest && target.closest('input, textarea, select, dialog[open], [role="tree"]')) return;
   const steps = { ArrowLeft: game.view - 1, ArrowRight: game.view + 1, Home: 0, End: game.length() };
   if (!(event.key in steps)) return;
   event.preventDefault();
@@ -649,6 +664,10 @@ function wire() {
     settings.human = 'both';
     controls.setHumanSide('both');
     settings = controls.readSettings();
+    update(false);
+  });
+  $('search-open').addEventListener('click', () => {
+    explorer.open();
     update(false);
   });
   $('takeback').addEventListener('click', takeBack);
@@ -700,6 +719,7 @@ function wire() {
     settings = controls.readSettings();
     abandonSearch();
     await startEngine(settings.build);
+    explorer.buildChanged();
     update(false);
   });
   window.addEventListener('hashchange', () => {

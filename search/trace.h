@@ -1,0 +1,138 @@
+// Tracing the search. The searchers and the driver are templates on a tracer: a type whose static
+// functions they call at each step of a node, one named event a step. NoTrace, the tracer of every
+// search that plays, does nothing and compiles to nothing, so the search that plays is the search as
+// written. SearchTrace records every node of the search it rides on into a fixed table: the search
+// itself, node for node, which the "trace" command prints (frontend/trace_report.h). What a node
+// records and the text forms of a trace are told in docs/trace-format.md.
+#pragma once
+
+#include <cstdint>
+
+#include "position/types.h"
+#include "search/tt.h"
+
+// The searchers call the events in this order: `entered` once the node is counted; `repetition` when
+// the position occurred before and the search plays to win (UCI), which ends the node; `found_in_table`
+// when the table holds the position (hashing build); `extended` when the side to move is in check;
+// `listed` once the moves are generated; then exactly one of the endings, each of which is handed
+// the score that the node returns and gives it back. The driver calls `iteration_done` after each
+// finished iteration.
+struct NoTrace {
+    static void entered(int /*alpha*/, int /*beta*/, int /*depth*/) {}
+    static void found_in_table(const TtEntry &) {}
+    static void extended() {}
+    static void listed(int /*moves*/) {}
+
+    static int table_score(int score) { return score; }      // a stored score settles the node
+    static int ply_limit(int score) { return score; }        // too deep: the static score
+    static int stand_pat(int score) { return score; }        // capture search: the static score reaches beta
+    static int cut_off(int score) { return score; }          // a move's score reaches beta
+    static int all_moves(int score) { return score; }        // every move searched (none in a quiet leaf)
+    static int mate(int score) { return score; }             // no legal move, in check
+    static int stalemate(int score) { return score; }        // no legal move, not in check
+    static int fifty_move_rule(int score) { return score; }  // the draw by the fifty-move rule
+    static int repetition(int score) { return score; }       // a position that occurred before (UCI)
+
+    static void iteration_done(int /*depth*/, int /*score*/) {}
+};
+
+// The recorder: the same events, each writing its part of the node's entry.
+struct SearchTrace {
+    static void entered(int alpha, int beta, int depth);
+    static void found_in_table(const TtEntry &entry);
+    static void extended();
+    static void listed(int moves);
+
+    static int table_score(int score);
+    static int ply_limit(int score);
+    static int stand_pat(int score);
+    static int cut_off(int score);
+    static int all_moves(int score);
+    static int mate(int score);
+    static int stalemate(int score);
+    static int fifty_move_rule(int score);
+    static int repetition(int score);
+
+    static void iteration_done(int depth, int score);
+};
+
+// Why a node ended. TRACE_OPEN marks a node that the search left unfinished when it stopped.
+enum TraceEnd : uint8_t {
+    TRACE_OPEN,
+    TRACE_ALL_MOVES,
+    TRACE_CUT_OFF,
+    TRACE_TABLE,
+    TRACE_STAND_PAT,
+    TRACE_MATE,
+    TRACE_STALEMATE,
+    TRACE_FIFTY_MOVES,
+    TRACE_PLY_LIMIT,
+    TRACE_REPETITION,
+    TRACE_END_KINDS
+};
+
+// The flags of a node.
+constexpr uint8_t TRACE_IN_CHECK = 1;   // the check extension added a ply
+constexpr uint8_t TRACE_TABLE_HIT = 2;  // the table held the position: table_* hold the entry
+constexpr uint8_t TRACE_ON_PV = 4;      // on the principal variation of its iteration
+constexpr int TRACE_BOUND_SHIFT = 4;    // the entry's bound (TT_UPPER, TT_LOWER, TT_EXACT), two bits
+
+// A move in fifteen bits: from square, to square and promotion piece; TRACE_NO_MOVE for none.
+constexpr uint16_t TRACE_NO_MOVE = 0xffff;
+inline uint16_t trace_move_of(Move m) { return uint16_t(m.from_square | m.to_square << 6 | m.promotion_piece << 12); }
+// The move back, with the flag that its text needs (the other flags are not kept).
+inline Move traced_move(uint16_t traced) {
+    const int promotion = traced >> 12;
+    return Move{uint8_t(traced & 63), uint8_t(traced >> 6 & 63), uint8_t(promotion),
+                uint8_t(promotion ? MOVE_PROMOTION : 0)};
+}
+
+// One node, twenty-four bytes. Scores fit sixteen bits: the window starts at the mate scores and no
+// evaluation comes near 32767 (the recorder stops the trace if one ever did).
+struct TraceNode {
+    int16_t alpha, beta;  // the window on entry
+    int16_t score;        // what the node returned
+    int16_t table_score;  // the entry's, when TRACE_TABLE_HIT
+    uint16_t move;        // the move that led here (trace_move_of); TRACE_NO_MOVE at the root
+    uint16_t table_move;  // the entry's move, or TRACE_NO_MOVE
+    uint16_t listed;      // the moves generated (0 when the node ended before generating any)
+    uint16_t searched;    // the moves searched: the node's children
+    uint8_t ply;
+    uint8_t depth;        // as the node was called, before the check extension; 0 in the capture search
+    uint8_t table_depth;  // the entry's
+    uint8_t flags;
+    uint8_t end;  // a TraceEnd
+    uint8_t spare[3];
+};
+static_assert(sizeof(TraceNode) == 24, "a traced node is twenty-four bytes");
+
+// The cap: a search that enters more nodes than this stops, and the trace holds those entered before.
+// trace_capacity is the cap in force, which the tests lower.
+constexpr int TRACE_CAPACITY = 2000000;
+extern int trace_capacity;
+
+extern TraceNode trace_nodes[TRACE_CAPACITY];
+extern int trace_length;  // nodes recorded, in the order the search entered them
+
+// An iteration of the driver: where its root stands in trace_nodes, and, once it has finished, its
+// score and principal variation (the thinking line's).
+struct TraceIteration {
+    int root;
+    bool done;
+    int score;
+    int pv_length;
+    Move pv[PLY_LIMIT];
+};
+extern TraceIteration trace_iterations[PLY_LIMIT];
+extern int trace_iteration_count;
+
+// Why the trace ended.
+enum TraceStop { TRACE_COMPLETE, TRACE_FULL, TRACE_OUT_OF_RANGE, TRACE_STOPPED };
+extern TraceStop trace_stop;
+
+// Empties the record before a traced search.
+void trace_start();
+// After it: `abandoned` when the search stopped early, which is then TRACE_STOPPED unless the
+// recorder stopped it (full, or a value out of range); the nodes it left open stay TRACE_OPEN; each
+// finished iteration's principal variation is marked.
+void trace_finish(bool abandoned);
