@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install deb format clean match openbench
+	serve install deb format clean match openbench calibrate
 
 # OpenBench's client builds an engine as "make EXE=NAME" (with -j, and a compiler as CXX= or CC=):
 # then the program it gets is the hashing engine under that name (see the target openbench).
@@ -176,6 +176,15 @@ $(OPENBENCH_BUILD)/%.o: %.cpp
 	$(OPENBENCH_CXX) $(OPENBENCH_FLAGS) $(if $(findstring sliders,$<),$(OPENBENCH_CONSTEXPR)) -MMD -MP -c $< -o $@
 
 -include $(OPENBENCH_OBJECTS:.o=.d)
+
+# The calibration of the levels (match/README.md): each level against stockfish at several UCI_Elo
+# values, fairymax, hoichess, phalanx and the levels next to it, at 10 s + 0.1 s, and the Elo of each
+# fitted with its interval, beside the table the engine carries. A full run is thousands of games:
+# make calibrate ARGS='-pairs 10 -concurrency 8'. Needs stockfish, fairymax, hoichess and phalanx.
+calibrate: programs
+	$(NEED) match calibrate
+	match/install.sh
+	node match/calibrate.mjs $(ARGS)
 
 # Both programs, their manual pages and the plugin files by which xboard lists them, under PREFIX
 # (bin/, share/man/man6/, share/games/plugins/uci/). Builds the programs first where $(BUILD) has

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdio>
 
-#include "frontend/game.h"
 #include "position/fen.h"
 #include "search/limits.h"
+#include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -26,7 +26,8 @@ BenchResult run_benchmark() {
     long best = 0;
     for (int run = 0; run < BENCH_RUNS; ++run) {
         tt_clear();
-        search_position(0);
+        search_allowance_ms = time_limit_ms();
+        iterate_search(0);  // always at full strength, whatever the level
         long elapsed = search_elapsed_ms(clock_ms());
         std::printf("Time: %ld ms\n", elapsed);
         if (run == 0 || elapsed < best) best = elapsed;

@@ -15,6 +15,7 @@
 #include "position/makemove.h"
 #include "position/position.h"
 #include "position/text.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/time_control.h"
 
@@ -129,6 +130,28 @@ void setboard_command() {
     engine_side = EMPTY;
 }
 
+// "level N" sets the level of play (search/level.h); "level" alone lists the levels. A level below
+// full strength chooses among its best moves by the game's seed, drawn anew for each game.
+void level_command() {
+    char text[WORD_CAPACITY];
+    bool too_long;
+    if (!input_read_fields(text, WORD_CAPACITY, &too_long)) text[0] = '\0';
+    if (text[0] == '\0' && !too_long) {
+        print_levels();
+        return;
+    }
+    int level = 0;
+    for (const char *s = text; *s && level >= 0; ++s)
+        level = is_digit(*s) && level <= LEVEL_COUNT ? int(append_digit(level, *s)) : -1;
+    if (too_long || level < 1 || level > LEVEL_COUNT) {
+        std::printf("level takes a number from 1 to %d; it stays %d.\n", LEVEL_COUNT, current_level);
+        return;
+    }
+    set_level(level);
+    variety_wanted = level < FULL_STRENGTH;
+    std::printf("Level %d: %d Elo.\n", level, level_settings(level).elo);
+}
+
 // The commands, compared exactly and case-sensitively; any other word is a move. Each returns whether
 // the loop goes on.
 struct Command {
@@ -156,6 +179,7 @@ const Command commands[] = {
     {"perft", [] { perft_command(); return true; }},
     {"setboard", [] { setboard_command(); return true; }},
     {"eval", [] { print_eval_breakdown(); return true; }},
+    {"level", [] { level_command(); return true; }},
     {"trace", [] { trace_line(); return true; }},
 };
 // clang-format on

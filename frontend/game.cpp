@@ -7,6 +7,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -20,6 +21,7 @@ void start_new_game() { start_game_from(START_FEN); }
 const char *start_game_from(const char *fen) {
     if (const char *error = load_fen(fen)) return error;
     tt_clear();
+    start_game_seed();
     generate_moves();
     return nullptr;
 }
@@ -40,7 +42,7 @@ bool take_back_moves(int count) {
 
 void search_position(int quiet) {
     search_allowance_ms = time_limit_ms();
-    iterate_search(quiet);
+    search_at_level(quiet);
 }
 
 Move search_and_play(int quiet) {
@@ -72,6 +74,11 @@ void reset_engine() {
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
     repetitions_and_mate_distance = false;
+    search_root = nullptr;
+    evaluation_noise = 0;
+    variety_wanted = false;
+    seed_setting = 0;
+    set_level(FULL_STRENGTH);
     trace_capacity = TRACE_CAPACITY;
     start_new_game();
 }

@@ -19,8 +19,8 @@ bool play_move(Move move);
 // when the game has fewer.
 bool take_back_moves(int count);
 
-// Searches the position under the limits of the console and XBoard: time_limit in their unit and the
-// depth limit. Prints thinking lines unless `quiet`.
+// Searches the position under the limits of the console and XBoard (time_limit in their unit and the
+// depth limit), at the level in force. Prints thinking lines unless `quiet`.
 void search_position(int quiet);
 
 // Searches the position as search_position does, plays the move found and lists the replies. Returns
@@ -32,6 +32,7 @@ Move search_and_play(int quiet);
 // (the tests and the fuzzers): the starting position with its moves listed, empty move lists, undo
 // stack, game record and table, the first limits of the console (with neither UCI's mate limit nor
 // its root moves), no listener, thinking lines in the console's form, the search as the console's (no
-// repetitions, no mate distance in the table), and the search's history, line and node count cleared.
-// The loops' own starts set up the rest (the computer's side, the UCI loop's input and options).
+// repetitions, no mate distance in the table) at full strength, and the search's history, line and
+// node count cleared. The loops' own starts set up the rest (the computer's side, the UCI loop's
+// input and options).
 void reset_engine();

@@ -19,6 +19,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -46,7 +47,7 @@ bool stop_received;      // the input has ended it
 bool quit_received;      // "quit" came during it: the search stops and the loop ends at once
 bool quit_taken_in;      // a "quit" waits in the queue for its turn: no more input is read
 
-// The one option: the time each move costs the clock besides the search, as the GUI measures it (the
+// Move Overhead: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
 // move leaves it to the increment, and the reserve kept on the clock grows with it. The range is
 // Stockfish's; its default of 10 ms suits a quiet machine, MOVE_OVERHEAD_DEFAULT a loaded one as well.
@@ -116,13 +117,87 @@ bool read_number(const char *&s, long long *value) {
     return true;
 }
 
+// The options, as "uci" lists them. A spin takes a number from its min to its max; a check, true or
+// false. Each names the variable it sets; what a change does besides is told by `changed`.
+enum OptionType { SPIN, CHECK };
+struct Option {
+    const char *name;
+    OptionType type;
+    long long min, max, default_value;
+    long long *value;
+    void (*changed)();
+    const char *unit;  // how a spin's range is told when a value is refused: "a number of milliseconds"
+};
+
+long long overhead_value = MOVE_OVERHEAD_DEFAULT, ponder_value = 0, play_to_win_value = 1;
+// The level options: UCI_LimitStrength with UCI_Elo, as GUIs show a strength slider; Skill Level for
+// GUIs that name it so; Seed and Variety.
+long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed_value = 0, variety_value = 0;
+
+void print_level() {
+    const Level &level = level_settings(current_level);
+    std::printf("info string level %d of %d, %d Elo", current_level, LEVEL_COUNT, level.elo);
+    if (current_level == FULL_STRENGTH) std::printf(" (full strength)");
+    std::printf(", variety %s, ", variety_wanted ? "on" : "off");
+    if (seed_setting)
+        std::printf("seed %llu\n", (unsigned long long)seed_setting);
+    else
+        std::printf("a new seed each game\n");
+}
+
+// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does.
+void level_options_changed() {
+    set_level(limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level));
+    variety_wanted = variety_value || current_level < FULL_STRENGTH;
+    print_level();
+}
+
+void seed_changed() {
+    seed_setting = uint64_t(seed_value);
+    start_game_seed();
+    level_options_changed();
+}
+
+// UCI_Elo's range and default are the levels' Elo, set by reset_options.
+constexpr int ELO_OPTION = 4;
+Option options[] = {
+    {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, MOVE_OVERHEAD_DEFAULT, &overhead_value,
+     [] { move_overhead_ms = int(overhead_value); }, "a number of milliseconds"},
+    {"Ponder", CHECK, 0, 1, 0, &ponder_value, [] { ponder_option = ponder_value; }, nullptr},
+    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { repetitions_and_mate_distance = play_to_win_value; },
+     nullptr},
+    {"UCI_LimitStrength", CHECK, 0, 1, 0, &limit_strength, level_options_changed, nullptr},
+    {"UCI_Elo", SPIN, 0, 0, 0, &elo_setting, level_options_changed, "a number"},
+    {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
+    {"Seed", SPIN, 0, INT32_MAX, 0, &seed_value, seed_changed, "a number"},
+    {"Variety", CHECK, 0, 1, 0, &variety_value, level_options_changed, nullptr},
+};
+
+// Every option back at its default (the engine's variables with them, and nothing printed), and the
+// levels' Elo range in UCI_Elo's.
+void reset_options() {
+    Option &elo = options[ELO_OPTION];
+    elo.min = level_settings(1).elo;
+    elo.max = elo.default_value = level_settings(FULL_STRENGTH).elo;
+    for (Option &o : options) *o.value = o.default_value;
+    move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
+    ponder_option = false;
+    repetitions_and_mate_distance = true;
+    seed_setting = 0;
+    variety_wanted = false;
+    set_level(FULL_STRENGTH);
+}
+
 void identify() {
     std::printf("id name %s %s\n", engine_name, OXEL_VERSION);
     std::printf("id author the oxel developers\n");
-    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", MOVE_OVERHEAD_DEFAULT,
-                MOVE_OVERHEAD_MAX);
-    std::printf("option name Ponder type check default false\n");
-    std::printf("option name %s type check default true\n", PLAY_TO_WIN_OPTION);
+    for (const Option &o : options) {
+        if (o.type == SPIN)
+            std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, o.default_value, o.min,
+                        o.max);
+        else
+            std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
+    }
     std::printf("uciok\n");
     std::fflush(stdout);
 }
@@ -132,33 +207,23 @@ void answer_isready() {
     std::fflush(stdout);
 }
 
-// "setoption name Move Overhead value N": what each move costs the clock besides its search.
-void set_move_overhead(const char *value) {
-    const char *s = value;
+// Reads an option's value, the one word after "value": a number within a spin's range, true or false
+// for a check.
+bool read_value(const Option &o, const char *s, long long *value) {
     Token token;
-    long long v;
-    if (!read_number(s, &v) || next_token(s, token) || v < 0 || v > MOVE_OVERHEAD_MAX) {
-        std::printf("info string Move Overhead takes a number of milliseconds from 0 to %d; it stays %d\n",
-                    MOVE_OVERHEAD_MAX, move_overhead_ms);
-        return;
+    const char *after = s;
+    if (!next_token(after, token)) return false;
+    if (o.type == CHECK) {
+        *value = token_is_any_case(token, "true") ? 1 : token_is_any_case(token, "false") ? 0 : -1;
+        if (*value < 0) return false;
+    } else if (!read_number(s, value) || *value < o.min || *value > o.max) {
+        return false;
     }
-    move_overhead_ms = int(v);
+    return !next_token(after, token);
 }
 
-// The value of a check option, "true" or "false" in any case; anything else leaves it as it is.
-void set_check_option(const char *value, const char *name, bool &option) {
-    const char *s = value;
-    Token word, extra;
-    const bool one_word = next_token(s, word) && !next_token(s, extra);
-    if (one_word && (token_is_any_case(word, "true") || token_is_any_case(word, "false"))) {
-        option = token_is_any_case(word, "true");
-        return;
-    }
-    std::printf("info string %s takes true or false; it stays %s\n", name, option ? "true" : "false");
-}
-
-// "setoption name NAME [value VALUE]" for Move Overhead, Ponder and Repetitions And Mate Distance.
-// Anything wrong is answered with what it is, and changes nothing.
+// "setoption name NAME value VALUE". Anything else is answered with what is wrong, and changes
+// nothing.
 void setoption_command(const char *args) {
     const char *s = args;
     Token token;
@@ -171,15 +236,23 @@ void setoption_command(const char *args) {
     const char *name_start = s, *name_end = s;
     for (const char *p = s; next_token(p, token) && !token_is(token, "value");) name_end = s = p;
     while (name_start < name_end && is_blank(*name_start)) ++name_start;
-    const char *value = next_token(s, token) ? s : "";  // after the word "value"
-    if (words_are(name_start, name_end, "Move Overhead"))
-        set_move_overhead(value);
-    else if (words_are(name_start, name_end, "Ponder"))
-        set_check_option(value, "Ponder", ponder_option);
-    else if (words_are(name_start, name_end, PLAY_TO_WIN_OPTION))
-        set_check_option(value, PLAY_TO_WIN_OPTION, repetitions_and_mate_distance);
-    else
+    Option *option = nullptr;
+    for (Option &o : options)
+        if (words_are(name_start, name_end, o.name)) option = &o;
+    long long value;
+    if (!option) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
+    } else if (!next_token(s, token) || !read_value(*option, s, &value)) {
+        if (option->type == SPIN)
+            std::printf("info string %s takes %s from %lld to %lld; it stays %lld\n", option->name, option->unit,
+                        option->min, option->max, *option->value);
+        else
+            std::printf("info string %s takes true or false; it stays %s\n", option->name,
+                        *option->value ? "true" : "false");
+    } else {
+        *option->value = value;
+        option->changed();
+    }
     std::fflush(stdout);
 }
 
@@ -532,7 +605,7 @@ void go_command(const char *args) {
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        iterate_search(0);
+        search_at_level(0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
         if (!quit_received) print_unfinished_iteration();
     }
@@ -554,9 +627,7 @@ void go_command(const char *args) {
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
-    move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
-    ponder_option = false;
-    repetitions_and_mate_distance = true;
+    reset_options();
     search_infinite = search_mate_only = search_pondering = search_open_ended = false;
     stop_received = quit_received = quit_taken_in = false;
     thinking_format = UCI_INFO_LINES;

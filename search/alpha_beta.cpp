@@ -5,6 +5,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "search/draws.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -42,7 +43,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     }
 
     // 3. No node lies deeper than the ply limit.
-    if (search_ply >= MAX_PLY) return Trace::ply_limit(evaluate_position());
+    if (search_ply >= MAX_PLY) return Trace::ply_limit(search_evaluation());
 
     // 4. Check extension: a side in check is searched one ply deeper.
     const KingSafety safety = king_safety();

@@ -5,6 +5,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "search/draws.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -29,9 +30,9 @@ int capture_search(int alpha, int beta) {
             return Trace::table_score(stored_score(*entry));  // any stored depth serves
         hash_move = entry->move;
     }
-    if (search_ply >= MAX_PLY) return Trace::ply_limit(evaluate_position());
+    if (search_ply >= MAX_PLY) return Trace::ply_limit(search_evaluation());
 
-    const int stand_pat = evaluate_position();
+    const int stand_pat = search_evaluation();
     if (stand_pat >= beta) return Trace::stand_pat(beta_cutoff(stand_pat, beta, NO_HASH_MOVE, 0));
     if (stand_pat > alpha) alpha = stand_pat;
 

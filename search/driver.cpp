@@ -1,6 +1,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -91,6 +92,7 @@ void print_unfinished_iteration() {
 int given_line_length() {
     return search_aborted && !search_progress.root_line_written ? search_progress.finished_line_length : pv_length[0];
 }
+int (*search_root)(int depth);
 
 template <class Trace>
 void iterate_search(int quiet) {
@@ -114,7 +116,9 @@ void iterate_search(int quiet) {
     const bool root_can_move = move_word(first_legal_move()) != 0;
     for (int depth = 1; depth <= last_depth(); ++depth) {
         start_iteration(depth);
-        const int score = alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
+        // A level's root search plays; a trace always shows the engine's own.
+        const bool level_root = std::is_same<Trace, NoTrace>::value && search_root;
+        const int score = level_root ? search_root(depth) : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
         finish_iteration(depth, score);
         Trace::iteration_done(depth, score);
         if (!quiet) print_thinking_line(depth, score);

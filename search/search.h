@@ -11,6 +11,10 @@
 template <class Trace = NoTrace>
 void iterate_search(int quiet);
 
+// The search of the root in each iteration, when not alpha_beta's own (nullptr): a level's, which
+// scores every move near the best (search/level.cpp).
+extern int (*search_root)(int depth);
+
 // The form of the thinking output: the lines of the console and XBoard, or the UCI protocol's info
 // lines (time in milliseconds, mate scores in moves, each line flushed). The UCI loop sets the second
 // for the rest of the run.

@@ -145,6 +145,7 @@ const Kind console_kinds[] = {
     {3, "off", nullptr, false, STAY},
     {4, nullptr, [](char *out) { with_number(out, "st"); }, false, STAY},
     {5, nullptr, [](char *out) { with_number(out, "sd"); }, false, STAY},
+    {3, nullptr, [](char *out) { with_number(out, "level"); }, false, STAY},
     {1, "d", nullptr, false, STAY},
     {1, "help", nullptr, false, STAY},
     {1, "Help", nullptr, false, STAY},

@@ -231,8 +231,13 @@ export class Engine {
   // thinking line. Resolves with the move, "0000" when there is none. Without shared memory an
   // infinite search is sent as the deepest fixed depth, which only ending the run ends (the end
   // of a fresh run's input would end an infinite search at once).
-  search(position, go, onInfo = () => {}) {
+  // `setup` holds the option lines the search is to run under (the level, levels.js): sent before the
+  // position, to a session engine only when they change, to a fresh run every time.
+  search(position, go, onInfo = () => {}, setup = '') {
     if (go === 'infinite' && !this.shared) go = `depth ${DEEPEST}`;
+    let options = '';
+    if (setup && (!this.shared || setup !== this.setup)) options = `${setup}\n`;
+    this.setup = setup || this.setup;
     const search = { lastPv: null, started: false, stopped: false };
     this.running = search;
     const onLine = (text) => {
@@ -247,7 +252,7 @@ export class Engine {
       search.started = true;
       if (search.stopped) setTimeout(() => this.sendStop(search), 0);
     };
-    const done = this.exchange(`${position}\ngo ${go}`, (line) => line.startsWith('bestmove'), onLine, onStart);
+    const done = this.exchange(`${options}${position}\ngo ${go}`, (line) => line.startsWith('bestmove'), onLine, onStart);
     search.result = done.then(
       (lines) => {
         const best = lines.find((line) => line.startsWith('bestmove'));

@@ -16,6 +16,7 @@ import { playedWords, positionWords } from './words.js';
 import * as store from './store.js';
 import * as controls from './settings.js';
 import * as panels from './panels.js';
+import { fillLevelChoice, levelSetup, newSeed, FULL_STRENGTH } from './levels.js';
 
 const $ = (id) => document.getElementById(id);
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
@@ -24,6 +25,7 @@ const NAME = { w: 'White', b: 'Black' };
 const ANALYSIS_DELAY_MS = 120;   // stepping quickly through a game starts one search, at the last step
 const DRAW_SEARCH = 'movetime 300';  // the engine's look at a draw offer when it has no fresh score
 
+fillLevelChoice($('level'));  // before the kept settings, which may choose a level
 const kept = store.load() || {};
 controls.writeSettings(kept.settings);
 let settings = controls.readSettings();
@@ -53,8 +55,15 @@ let playScore = null;    // the engine's score of its last move: {version, white
 let drawOffered = null;  // a draw offer waiting for the engine's search: {version}
 let notice = '';         // said before the next "Your move" (the engine's answer to a draw offer)
 
+let gameSeed = newSeed();  // the level's choices in this game follow it
+
 function engineName() {
   return settings.build === 'oxel_tt' ? 'oxel_tt (hashing)' : 'oxel (plain)';
+}
+
+// The engine as a player: its name, and its level below full strength.
+function playerName() {
+  return settings.level === 'full' || Number(settings.level) === FULL_STRENGTH ? engineName() : `${engineName()}, level ${settings.level}`;
 }
 
 function analysing() {
@@ -72,8 +81,8 @@ function engineSide() {
 
 function playerNames() {
   if (analysing()) return { w: 'you', b: 'you' };
-  if (settings.human === 'watch') return { w: engineName(), b: engineName() };
-  return { [settings.human]: 'you', [engineSide()]: engineName() };
+  if (settings.human === 'watch') return { w: playerName(), b: playerName() };
+  return { [settings.human]: 'you', [engineSide()]: playerName() };
 }
 
 function setPlayers() {
@@ -277,7 +286,9 @@ function startSearch(purpose, ply, go, key) {
   panels.setSearching(purpose === 'play');
   panels.clearThinking('');
   document.body.dataset.go = go;
-  s.result = engine.search(game.uciPosition(ply), go, (info) => thinking(s, info));
+  // The engine's own moves are played at the level chosen; analysis is always at full strength.
+  const setup = levelSetup(purpose === 'play' ? settings.level : 'full', gameSeed);
+  s.result = engine.search(game.uciPosition(ply), go, (info) => thinking(s, info), setup);
   return s;
 }
 
@@ -454,6 +465,7 @@ function newClocks() {
 
 function newGame(fen = START_FEN) {
   abandonSearchOfRecord();
+  gameSeed = newSeed();
   paused = false;
   ended = null;
   latest = null;
@@ -633,6 +645,7 @@ function settingsChanged() {
   const before = settings;
   settings = controls.readSettings();
   controls.showThinkFields();
+  if (before.level !== settings.level) setPlayers();
   if (before.human !== settings.human) {
     abandonSearch();
     paused = false;

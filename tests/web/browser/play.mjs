@@ -223,3 +223,30 @@ export async function flipping(run) {
   if ((await page.getAttribute('#evalbar', 'data-orientation')) !== 'b') fail('the evaluation bar did not turn with the board');
   await page.context().close();
 }
+
+// A level: the choice lists the ten levels with their Elo; at level 1 the engine's moves come from
+// searches one ply deep (full strength goes deeper in the same half second), its name in the record
+// says the level, and analysis stays at full strength.
+export async function levels(run) {
+  const page = await run.page();
+  await open(page, run.url);
+  const names = await combo(page, 'Level').locator('option').allTextContents();
+  if (names.length !== 10 || !/^full strength, about \d+ Elo$/.test(names[0]) || !/^level 1, about \d+ Elo$/.test(names[9]))
+    fail(`the level choice lists ${JSON.stringify(names)}`);
+  await setThinking(page, 'movetime', 0.5);
+  await combo(page, 'Level').selectOption('1');
+  await gameButton(page, 'New game').click();
+  await clickMove(page, 'e2', 'e4');
+  await waitForMyMove(page, "level 1's answer to e4", 10, 2);
+  const depths = (await thinkingRows(page)).map((row) => Number(row[0]));
+  if (!depths.length || Math.max(...depths) !== 1) fail(`level 1 searched to the depths ${depths}`);
+  if (!/\[Black "oxel_tt \(hashing\), level 1"\]/.test(await pgnOf(page))) fail(`the record does not name level 1:\n${await pgnOf(page)}`);
+  await run.shot(page, 'level.png');
+  // Analysis of the same position goes deeper: the level is only for the engine's moves.
+  await setSide(page, 'both');
+  await waitFor('analysis beyond one ply', async () => (await thinkingRows(page)).some((row) => Number(row[0]) >= 4), 20);
+  await setSide(page, 'w');
+  await combo(page, 'Level').selectOption('full');
+  console.log(`  level 1: depths ${depths.join(' ')}; analysis at full strength`);
+  await page.context().close();
+}

@@ -1,0 +1,320 @@
+#include "search/level.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/tables.h"
+#include "eval/weights.h"
+#include "platform/clock.h"
+#include "position/attack.h"
+#include "position/bitboards.h"
+#include "position/keys.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "search/limits.h"
+#include "search/ordering.h"
+#include "search/root_moves.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// The levels, weakest first. The Elo figures and their intervals come from `make calibrate` (see
+// the README's table); the last level is the engine itself, whose other fields are not read.
+// clang-format off
+constexpr Level LEVELS[LEVEL_COUNT] = {
+    // elo  +-  guard  depth  nodes  noise  margin  temperature
+    {1176, 61, 400, 1, 1000, 300, 500, 250},
+    {1346, 58, 200, 1, 1000, 80, 110, 55},
+    {1439, 56, 200, 1, 1000, 30, 40, 20},
+    {1612, 56, 200, 2, 4000, 60, 80, 40},
+    {1776, 60, 200, 3, 8000, 60, 80, 40},
+    {1943, 63, 200, 3, 8000, 30, 40, 20},
+    {2158, 66, 200, 4, 15000, 12, 12, 6},
+    {2339, 68, 200, 7, 80000, 8, 8, 4},
+    {2481, 76, 200, 20, 800000, 2, 3, 2},
+    {2561, 67, 0, 0, 0, 0, 0, 0},
+};
+// clang-format on
+
+// Variety at full strength: root moves within this many centipawns of the best, by a softmax of this
+// temperature.
+constexpr int VARIETY_MARGIN = 10;
+constexpr int VARIETY_TEMPERATURE = 5;
+
+// A move after whose exchanges the side keeps at least its level's guard less material than it has
+// now, when another move keeps more, is never chosen: it hangs a piece (the lowest levels may hang a
+// minor piece, as a beginner does, never a rook or the queen). (Missing a capture is a weaker player's
+// mistake, and the guard leaves it to the level's search.)
+constexpr int GUARD_PIECE = 200;
+// When a piece is attacked already (the other side would win at least THREAT by an exchange if the
+// side to move passed), every level keeps as much material as it can, short of GUARD_ATTACKED: so no
+// level leaves a piece en prise for more than one move when it can be saved.
+constexpr int THREAT = 200;
+constexpr int GUARD_ATTACKED = 100;
+
+// splitmix64's finaliser: every bit of the word stirs every bit of the result.
+uint64_t mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// The position's key: the table's in the hashing build; the plain build keeps none, so it is made
+// here from the piece sets (only a level's search asks for it).
+uint64_t level_key() {
+#if OXEL_TT
+    return current_key();
+#else
+    uint64_t key = mix(uint64_t(side_to_move) << 8 | uint64_t(castle_rights) << 16 | uint64_t(ep_square + 1) << 24);
+    for (int c = WHITE; c <= BLACK; ++c)
+        for (int p = PAWN; p <= KING; ++p) key = mix(key ^ piece_set[c][p] ^ uint64_t(c * 6 + p) << 58);
+    return key;
+#endif
+}
+
+// A root move and its score in a level's search: exact when above the candidates' floor, else at most
+// that.
+struct RootScore {
+    Move move;
+    int score;
+};
+RootScore iteration_scores[MAX_PLY_MOVES];  // the running iteration's
+RootScore root_scores[MAX_PLY_MOVES];       // the last finished iteration's
+int iteration_count, root_count;
+int candidate_margin;        // of the running search
+long long level_node_limit;  // the level's node budget, in force from the second iteration on
+
+// The root of a level's iteration: every move is searched with a window whose floor lies the
+// candidate margin below the best so far, so that the scores of all moves near the best are exact.
+int root_search(int depth) {
+    // The first iteration always ends (unless the GUI's own limits stop it), so that every move has a
+    // score for the guard; the level's node budget counts from the second on.
+    if (depth >= 2 && node_limit > level_node_limit) {
+        node_limit = level_node_limit;
+        if (next_check_node > node_limit) next_check_node = node_limit;
+    }
+    count_node();
+    pv_length[0] = 0;
+    uint16_t hash_move = NO_HASH_MOVE;
+    if (const TtEntry *entry = tt_probe(current_key())) hash_move = entry->move;
+    const KingSafety safety = king_safety();
+    if (safety.in_check) ++depth;
+    generate_moves();
+    keep_root_moves();
+    if (pv_follow) boost_pv_move();
+    int best = -MATE_SCORE;
+    iteration_count = 0;
+    MoveWalk walk = start_move_walk(hash_move, safety);
+    for (Move move; make_next_move(walk, move);) {
+        int floor = iteration_count == 0 ? -MATE_SCORE : best - candidate_margin;
+        if (floor < -MATE_SCORE) floor = -MATE_SCORE;
+        const int x = -alpha_beta(-MATE_SCORE, -floor, depth - 1);
+        undo_move();
+        iteration_scores[iteration_count++] = RootScore{move, x};
+        if (iteration_count == 1 || x > best) {
+            best = x;
+            history_score[move.from_square][move.to_square] += depth;
+            update_root_line(move, x);
+        }
+    }
+    std::memcpy(root_scores, iteration_scores, sizeof(RootScore) * size_t(iteration_count));
+    root_count = iteration_count;
+    if (iteration_count == 0) return safety.in_check ? -MATE_SCORE : 0;
+    return best;
+}
+
+int material_of(int colour) {
+    int sum = 0;
+    for (int p = PAWN; p < KING; ++p) sum += piece_value[p] * piece_count[colour][p];
+    return sum;
+}
+
+// The material that the side to move keeps when both sides capture on as long as it pays them: a
+// capture search over material alone, which sees a piece left hanging and a piece won back.
+int material_after_exchanges(int alpha, int beta) {
+    const int stand = material_of(side_to_move) - material_of(side_waiting);
+    if (stand >= beta || search_ply >= MAX_PLY) return stand;
+    if (stand > alpha) alpha = stand;
+    generate_captures();
+    if (ply_start[search_ply] == ply_end[search_ply]) return alpha;
+    MoveWalk walk = start_move_walk(NO_HASH_MOVE, king_safety());
+    for (Move move; make_next_move(walk, move);) {
+        const int x = -material_after_exchanges(-beta, -alpha);
+        undo_move();
+        if (x > alpha) {
+            alpha = x;
+            if (alpha >= beta) break;
+        }
+    }
+    return alpha;
+}
+
+// What the other side would win at once if the side to move passed: the material it is threatened
+// with. The side's pieces are taken as the other side's to move, the list of ply 1 serves the
+// exchanges, and the root's list stays as it was. In check the question has no answer: 0.
+int material_threatened() {
+    if (side_in_check(side_to_move)) return 0;
+    const int now = material_of(side_to_move) - material_of(side_waiting);
+    const int saved_ep = ep_square, saved_ply = search_ply;
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    ep_square = NO_SQUARE;
+    search_ply = 1;
+    const int kept = -material_after_exchanges(-MATE_SCORE, MATE_SCORE);
+    search_ply = saved_ply;
+    ep_square = saved_ep;
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    return now - kept;
+}
+
+// The material that root move m keeps after the exchanges it allows.
+int material_kept(Move m) {
+    if (!do_move(m)) return -MATE_SCORE;  // never: the move was searched
+    const int kept = -material_after_exchanges(-MATE_SCORE, MATE_SCORE);
+    undo_move();
+    return kept;
+}
+
+bool is_mate_score(int score) { return score >= MATE_SCORE - PLY_LIMIT || score <= PLY_LIMIT - MATE_SCORE; }
+
+// A number in [0, 1) drawn from the game's seed, the position and the moves played.
+double seeded_unit() {
+    const uint64_t r = mix(game_seed ^ mix(level_key() ^ mix(uint64_t(game_length))));
+    return double(r >> 11) * (1.0 / 9007199254740992.0);
+}
+
+// The move a level plays, from the scores of the last finished iteration: the guard first sets aside
+// every move that, after the exchanges it allows, keeps a piece's worth less material than the side
+// has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest,
+// those within the margin of the best score are the candidates, and the seed chooses among them by a
+// softmax of their scores, or the best is taken without variety.
+Move choose_root_move(int margin, int temperature, int guard) {
+    // A first iteration that the GUI's limits cut short: the moves it had searched.
+    if (root_count == 0) {
+        std::memcpy(root_scores, iteration_scores, sizeof(RootScore) * size_t(iteration_count));
+        root_count = iteration_count;
+    }
+    if (root_count == 0) return pv_moves[0][0];
+    bool allowed[MAX_PLY_MOVES];
+    int kept[MAX_PLY_MOVES];
+    int best_kept = -MATE_SCORE;
+    for (int i = 0; i < root_count; ++i) {
+        kept[i] = material_kept(root_scores[i].move);
+        if (kept[i] > best_kept) best_kept = kept[i];
+    }
+    const int now = material_of(side_to_move) - material_of(side_waiting);
+    const int reference = best_kept < now ? best_kept : now;
+    if (guard > GUARD_ATTACKED && material_threatened() >= THREAT) guard = GUARD_ATTACKED;
+    int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
+    for (int i = 0; i < root_count; ++i) {
+        const int score = root_scores[i].score;
+        allowed[i] = kept[i] > reference - guard || score >= MATE_SCORE - PLY_LIMIT;
+        if (score > best) best = score, best_index = i;
+        if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
+    }
+    // Every move that keeps the material is mated: the others are no worse.
+    if (best_allowed_index < 0 || (best_allowed <= PLY_LIMIT - MATE_SCORE && best > best_allowed))
+        return root_scores[best_index].move;
+    if (!variety_wanted || temperature <= 0) return root_scores[best_allowed_index].move;
+    double weight[MAX_PLY_MOVES], total = 0;
+    for (int i = 0; i < root_count; ++i) {
+        const int score = root_scores[i].score;
+        const bool candidate = allowed[i] && (i == best_allowed_index || score > best_allowed - margin) &&
+                               !(is_mate_score(best_allowed) && score != best_allowed);
+        weight[i] = candidate ? std::exp(double(score - best_allowed) / temperature) : 0;
+        total += weight[i];
+    }
+    double r = seeded_unit() * total;
+    for (int i = 0; i < root_count; ++i) {
+        if (weight[i] > 0 && (r -= weight[i]) < 0) return root_scores[i].move;
+    }
+    return root_scores[best_allowed_index].move;
+}
+
+}  // namespace
+
+int current_level = FULL_STRENGTH;
+bool variety_wanted = false;
+uint64_t seed_setting = 0;
+uint64_t game_seed = 1;
+int evaluation_noise = 0;
+
+const Level &level_settings(int level) {
+    return LEVELS[(level < 1 ? 1 : level > LEVEL_COUNT ? LEVEL_COUNT : level) - 1];
+}
+
+void set_level(int level) {
+    if (level == current_level) return;
+    current_level = level;
+    tt_clear();
+}
+
+int level_for_elo(int elo) {
+    int best = 1;
+    for (int level = 2; level <= LEVEL_COUNT; ++level)
+        if (std::abs(LEVELS[level - 1].elo - elo) < std::abs(LEVELS[best - 1].elo - elo)) best = level;
+    return best;
+}
+
+void print_levels() {
+    std::printf("level   Elo        how it plays\n");
+    for (int i = 1; i <= LEVEL_COUNT; ++i) {
+        const Level &l = level_settings(i);
+        std::printf("%5d  %5d +-%3d  ", i, l.elo, l.elo_margin);
+        if (i == FULL_STRENGTH)
+            std::printf("full strength\n");
+        else
+            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d\n", l.depth,
+                        l.nodes, l.noise, l.choice_margin, l.temperature, l.guard);
+    }
+    std::printf("Level in force: %d.\n", current_level);
+}
+
+void start_game_seed() {
+    static uint64_t games_started;
+    game_seed = seed_setting ? mix(seed_setting) : mix(uint64_t(uint32_t(clock_ms())) ^ mix(++games_started));
+}
+
+// Held within EVAL_BOUND as the evaluation is, so that no noisy score reads as a mate.
+int noisy_evaluation() {
+    const uint64_t r = mix(level_key() ^ game_seed);
+    return held_evaluation(evaluate_position() + int(r % uint64_t(2 * evaluation_noise + 1)) - evaluation_noise);
+}
+
+void search_at_level(int quiet) {
+    if (current_level == FULL_STRENGTH && !variety_wanted) {
+        iterate_search(quiet);
+        return;
+    }
+    const Level &level = level_settings(current_level);
+    const bool full = current_level == FULL_STRENGTH;
+    const int saved_depth = depth_limit;
+    const long long saved_nodes = node_limit;
+    if (!full && depth_limit > level.depth) depth_limit = level.depth;
+    level_node_limit = full ? LLONG_MAX : level.nodes;
+    evaluation_noise = full ? 0 : level.noise;
+    candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
+    root_count = 0;
+    search_root = root_search;
+    iterate_search(quiet);
+    search_root = nullptr;
+    evaluation_noise = 0;
+    depth_limit = saved_depth;
+    node_limit = saved_nodes;
+    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
+                                    full ? GUARD_PIECE : level.guard);
+    // Another move than the line's first: the line is that move alone (a pondering GUI is given no
+    // reply to a move that was not played).
+    if (move_word(m) != 0 && m != pv_moves[0][0]) {
+        pv_moves[0][0] = m;
+        pv_length[0] = 1;
+        search_progress.finished_line_length = 1;
+    }
+}
