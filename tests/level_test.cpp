@@ -32,32 +32,38 @@ std::string level_move(const char *fen, int level, uint64_t seed) {
 
 constexpr int LEVELS_TRIED[] = {1, 2, 3, 5, 7, 9};
 
-TEST_F(LevelTest, AnAttackedKnightIsSavedAtEveryLevelWhateverTheSeed) {
+// Positions in which a piece is attacked, with the moves that save it as far as the guard looks.
+struct AttackedPiece {
+    const char *what;
+    const char *fen;
+    std::set<std::string> saving;
+};
+
+const AttackedPiece ATTACKED_PIECES[] = {
     // The knight on e5 is attacked by the pawn on d6; a retreat to c4, d3 or f3 saves it, and so, for
     // as far as the guard looks, do the two checks that keep d6 from taking (Bb5+, Qa4+). Every other
     // move loses it, Nxf7 for a pawn.
-    const char *fen = "rnbqkb1r/ppp2ppp/3p1n2/4N3/4P3/8/PPPP1PPP/RNBQKB1R w KQkq - 0 4";
-    const std::set<std::string> saving = {"e5c4", "e5d3", "e5f3", "f1b5", "d1a4"};
-    for (int level : LEVELS_TRIED) {
-        for (uint64_t seed = 1; seed <= 12; ++seed) {
-            const std::string move = level_move(fen, level, seed);
-            EXPECT_TRUE(saving.count(move)) << "level " << level << ", seed " << seed << ": " << move;
-        }
-    }
-}
-
-TEST_F(LevelTest, AnAttackedBishopIsSavedEvenWhenTheFirstIterationOutgrowsTheNodeBudget) {
+    {"the knight on e5",
+     "rnbqkb1r/ppp2ppp/3p1n2/4N3/4P3/8/PPPP1PPP/RNBQKB1R w KQkq - 0 4",
+     {"e5c4", "e5d3", "e5f3", "f1b5", "d1a4"}},
     // The bishop on c5, defended by the queen, is attacked by the pawn on d4: dxc5 Qxc5 wins it for a
     // pawn. The capture search of a one-ply iteration here needs more nodes than the lowest levels'
     // budget (it once ended the iteration, and the guard had no scores to judge by), and every move
-    // loses a pawn to the exchanges on d5: still the bishop is saved, whatever the level and the
-    // seed (or the pawn on d5 taken, which gives the bishop for two pawns).
-    const char *fen = "rnb1k1nr/pp4p1/2p1p2p/q1bP4/P2P1p2/5N1P/1PPNQPP1/R1B1KB1R b kq - 2 12";
-    const std::set<std::string> saving = {"c5b6", "c5d6", "c5e7", "c5f8", "c5b4", "c5d4", "c6d5"};
-    for (int level : LEVELS_TRIED) {
-        for (uint64_t seed = 1; seed <= 12; ++seed) {
-            const std::string move = level_move(fen, level, seed);
-            EXPECT_TRUE(saving.count(move)) << "level " << level << ", seed " << seed << ": " << move;
+    // loses a pawn to the exchanges on d5: still the bishop is saved (or the pawn on d5 taken, which
+    // gives the bishop for two pawns).
+    {"the bishop on c5",
+     "rnb1k1nr/pp4p1/2p1p2p/q1bP4/P2P1p2/5N1P/1PPNQPP1/R1B1KB1R b kq - 2 12",
+     {"c5b6", "c5d6", "c5e7", "c5f8", "c5b4", "c5d4", "c6d5"}},
+};
+
+TEST_F(LevelTest, AnAttackedPieceIsSavedAtEveryLevelWhateverTheSeed) {
+    for (const AttackedPiece &piece : ATTACKED_PIECES) {
+        for (int level : LEVELS_TRIED) {
+            for (uint64_t seed = 1; seed <= 12; ++seed) {
+                const std::string move = level_move(piece.fen, level, seed);
+                EXPECT_TRUE(piece.saving.count(move))
+                    << piece.what << ", level " << level << ", seed " << seed << ": " << move;
+            }
         }
     }
 }
