@@ -30,18 +30,19 @@ constexpr KeyEntries make_key_entries() {
 
 constexpr KeyEntries key_entries = make_key_entries();
 
-#if OXEL_TT
-
-uint64_t position_key;
-
-void compute_position_key() {
+uint64_t key_from_scratch() {
     uint64_t key = 0;
     for (int s = 0; s < 64; ++s)
         if (board_piece[s] != EMPTY) key ^= piece_key(s, board_color[s], board_piece[s]);
     if (side_to_move == BLACK) key ^= side_key();
-    key ^= castle_key(castle_rights);
-    position_key = key;
+    return key ^ castle_key(castle_rights);
 }
+
+#if OXEL_TT
+
+uint64_t position_key;
+
+void compute_position_key() { position_key = key_from_scratch(); }
 
 uint64_t key_after(Move move) {
     const int from = move.from_square, to = move.to_square, flags = move.flags;

@@ -22,11 +22,16 @@ inline uint64_t piece_key(int square, int colour, int piece) { return key_entry(
 inline uint64_t castle_key(int rights) { return key_entry(rights, 7); }
 inline uint64_t side_key() { return key_entry(0, 15); }
 
+// The key of the position as it stands, made from its board: the key that the hashing build keeps as
+// it goes. The plain build makes it only where it needs one (a level's noise).
+uint64_t key_from_scratch();
+
 #if OXEL_TT
 
 extern uint64_t position_key;
 
 inline uint64_t current_key() { return position_key; }
+inline uint64_t key_in_either_build() { return position_key; }
 inline void set_key(uint64_t key) { position_key = key; }
 inline void save_key(UndoRecord &record) { record.prior_position_key = position_key; }
 inline void restore_key(const UndoRecord &record) { position_key = record.prior_position_key; }
@@ -42,6 +47,7 @@ uint64_t key_after(Move move);
 #else
 
 inline uint64_t current_key() { return 0; }
+inline uint64_t key_in_either_build() { return key_from_scratch(); }
 inline void set_key(uint64_t) {}
 inline void save_key(UndoRecord &) {}
 inline void restore_key(const UndoRecord &) {}

@@ -65,18 +65,8 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// The position's key: the table's in the hashing build; the plain build keeps none, so it is made
-// here from the piece sets (only a level's search asks for it).
-uint64_t level_key() {
-#if OXEL_TT
-    return current_key();
-#else
-    uint64_t key = mix(uint64_t(side_to_move) << 8 | uint64_t(castle_rights) << 16 | uint64_t(ep_square + 1) << 24);
-    for (int c = WHITE; c <= BLACK; ++c)
-        for (int p = PAWN; p <= KING; ++p) key = mix(key ^ piece_set[c][p] ^ uint64_t(c * 6 + p) << 58);
-    return key;
-#endif
-}
+// The position's key: the table's in the hashing build, made from the pieces in the plain build.
+uint64_t level_key() { return key_in_either_build(); }
 
 // A root move and its score in a level's search: exact when above the candidates' floor, else at most
 // that.
