@@ -3,16 +3,16 @@
 // below full strength is set through UCI's Skill Level, and each game gets a seed of its own, so
 // that the page's fresh runs (one process a move) play one game and not a new one at every move.
 export const LEVELS = [
-  { level: 10, elo: 2561 },
-  { level: 9, elo: 2481 },
-  { level: 8, elo: 2339 },
-  { level: 7, elo: 2158 },
-  { level: 6, elo: 1943 },
-  { level: 5, elo: 1776 },
-  { level: 4, elo: 1612 },
-  { level: 3, elo: 1439 },
-  { level: 2, elo: 1346 },
-  { level: 1, elo: 1176 },
+  { level: 10, elo: 2506 },
+  { level: 9, elo: 2410 },
+  { level: 8, elo: 2270 },
+  { level: 7, elo: 2053 },
+  { level: 6, elo: 1825 },
+  { level: 5, elo: 1671 },
+  { level: 4, elo: 1501 },
+  { level: 3, elo: 1320 },
+  { level: 2, elo: 1211 },
+  { level: 1, elo: 1051 },
 ];
 export const FULL_STRENGTH = 10;
 
