@@ -280,11 +280,25 @@ function refreshControls() {
 
 // ---- the engine's searches ----
 
+// Whether the engine's move is searched at a level below full strength.
+function playsAtALevel() {
+  return settings.level !== 'full' && Number(settings.level) !== FULL_STRENGTH;
+}
+
 function startSearch(purpose, ply, go, key) {
   const s = { purpose, key, ply, fen: game.fen(ply), side: game.turn(ply), prefix: game.moveNumberPrefix(ply), last: null, since: performance.now() };
+  // A level's own search sees the board through its noise and plays a move of its choosing, not its
+  // line: its thinking is kept from the bar, the headline, the lines and the arrow, which show only
+  // what the engine at full strength finds.
+  s.hidden = purpose === 'play' && playsAtALevel();
   search = s;
   panels.setSearching(purpose === 'play');
-  panels.clearThinking('');
+  panels.clearThinking(s.hidden ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.` : '');
+  if (s.hidden) {
+    latest = null;
+    bar.clear();
+    panels.hideSearchScore(`the engine plays at level ${settings.level}`);
+  }
   document.body.dataset.go = go;
   // The engine's own moves are played at the level chosen; analysis is always at full strength.
   const setup = levelSetup(purpose === 'play' ? settings.level : 'full', gameSeed);
@@ -296,6 +310,7 @@ function thinking(s, info) {
   if (search !== s) return;
   const white = fromWhite(info.score, s.side);
   s.last = { white, depth: info.depth };
+  if (s.hidden) return;
   latest = { fen: s.fen, white, depth: info.depth, pv: info.pv };
   panels.addThinking(info, white, game.sanLine(info.pv, s.ply), s.prefix);
   bar.show(white);

@@ -72,6 +72,14 @@ export function showSearchScore(white, depth, fen) {
   headline.querySelector('span').textContent = ` ${scoreWords(white).replace(/^[^,]*, /, '')} (${source})`;
 }
 
+// The headline when the running search is not shown (a level's own): the words say why.
+export function hideSearchScore(words) {
+  const headline = $('search-score');
+  headline.dataset.fen = '';
+  headline.querySelector('strong').textContent = '…';
+  headline.querySelector('span').textContent = ` ${words}`;
+}
+
 // The evaluation breakdown: a row per term (terms that are zero on both sides are dimmed), the
 // totals, and the value from White's side.
 export function showBreakdown(b, sideToMove, fen) {

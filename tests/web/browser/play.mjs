@@ -238,8 +238,14 @@ export async function levels(run) {
   await gameButton(page, 'New game').click();
   await clickMove(page, 'e2', 'e4');
   await waitForMyMove(page, "level 1's answer to e4", 10, 2);
-  const depths = (await thinkingRows(page)).map((row) => Number(row[0]));
-  if (!depths.length || Math.max(...depths) !== 1) fail(`level 1 searched to the depths ${depths}`);
+  // A level's own search, which sees the board through its noise, is not shown as the engine's view:
+  // no lines, no score on the bar or in the headline, and a note that says why.
+  const rows = await thinkingRows(page);
+  if (rows.length) fail(`level 1's own thinking is shown: ${JSON.stringify(rows)}`);
+  const bar = await page.getByRole('meter', { name: 'Evaluation' }).getAttribute('aria-valuetext');
+  if (bar !== 'no score yet') fail(`the bar shows level 1's score: ${bar}`);
+  const note = await page.locator('#thinking-note').textContent();
+  if (!/level 1/.test(note)) fail(`no note says why level 1's thinking is not shown: "${note}"`);
   if (!/\[Black "oxel_tt \(hashing\), level 1"\]/.test(await pgnOf(page))) fail(`the record does not name level 1:\n${await pgnOf(page)}`);
   await run.shot(page, 'level.png');
   // Analysis of the same position goes deeper: the level is only for the engine's moves.
@@ -247,6 +253,6 @@ export async function levels(run) {
   await waitFor('analysis beyond one ply', async () => (await thinkingRows(page)).some((row) => Number(row[0]) >= 4), 20);
   await setSide(page, 'w');
   await combo(page, 'Level').selectOption('full');
-  console.log(`  level 1: depths ${depths.join(' ')}; analysis at full strength`);
+  console.log('  level 1: its thinking not shown; analysis at full strength');
   await page.context().close();
 }
