@@ -1,4 +1,4 @@
-// Levels of play for people: level 1 (a beginner beats it) to FULL_STRENGTH, which is the engine
+// Levels of play for people: level 1, the weakest, to FULL_STRENGTH, which is the engine
 // itself, untouched. A level below it searches to a small depth or node budget, sees the positions
 // through a seeded noise on the evaluation, and chooses among its best root moves by their scores;
 // a guard keeps it from choosing a move that drops material at once when another move does not. All
