@@ -45,16 +45,16 @@ function shuffled(n, seed) {
 // Starts each engine once before the match: a program that cannot be started, or that does not
 // answer, stops the match here with a clear message. An XBoard engine found to speak protocol 1 is
 // started as such for the games, so that no game waits for its features.
-async function probe(spec) {
-  const engine = createEngine(spec);
+async function probe(setup) {
+  const engine = createEngine(setup);
   try {
     await engine.start();
     await engine.open();
   } finally {
     await engine.close();
   }
-  if (spec.proto === "xboard" && engine.protocol === 1) spec.proto = "xboard1";
-  spec.features = engine.features;
+  if (setup.proto === "xboard" && engine.protocol === 1) setup.proto = "xboard1";
+  setup.features = engine.features;
   return engine;
 }
 
@@ -73,22 +73,22 @@ let aborting = false;  // interrupted: no game is started or counted any more
 
 export async function runMatch(options, engines, out = (line) => console.log(line)) {
   const openings = readOpenings(options.openings);
-  for (const spec of engines) {
-    spec.cmd = resolveCommand(spec.cmd);
-    if (spec.proto !== "uci" && spec.tc.kind === "nodes") throw new Error(`${spec.name}: nodes= is for UCI engines; XBoard has no node limit`);
+  for (const setup of engines) {
+    setup.cmd = resolveCommand(setup.cmd);
+    if (setup.proto !== "uci" && setup.tc.kind === "nodes") throw new Error(`${setup.name}: nodes= is for UCI engines; XBoard has no node limit`);
   }
-  for (const spec of engines) {
+  for (const setup of engines) {
     let engine;
     try {
-      engine = await probe(spec);
+      engine = await probe(setup);
     } catch (error) {
-      throw new Error(error instanceof EngineFault ? `${spec.name} (${spec.cmd}) failed at start: ${error.message}` : error.message);
+      throw new Error(error instanceof EngineFault ? `${setup.name} (${setup.cmd}) failed at start: ${error.message}` : error.message);
     }
     if (engine.missingOptions && engine.missingOptions.length) {
-      out(`warning: ${spec.name} offers no option ${engine.missingOptions.map((o) => `"${o}"`).join(", ")}`);
+      out(`warning: ${setup.name} offers no option ${engine.missingOptions.map((o) => `"${o}"`).join(", ")}`);
     }
-    if (spec.proto !== "uci" && !(spec.features && spec.features.setboard) && openings.some((o) => o.moves.length === 0 && o.fen !== START_FEN)) {
-      throw new Error(`${spec.name} cannot play the openings of ${options.openings} that are set-up positions: it does not offer setboard`);
+    if (setup.proto !== "uci" && !(setup.features && setup.features.setboard) && openings.some((o) => o.moves.length === 0 && o.fen !== START_FEN)) {
+      throw new Error(`${setup.name} cannot play the openings of ${options.openings} that are set-up positions: it does not offer setboard`);
     }
   }
   const order = options.openorder === "random" ? shuffled(openings.length, options.seed) : [...openings.keys()];

@@ -19,8 +19,17 @@ import needs
 
 SESSION = "help\nd\ne2e4\nd\nbye\n"
 # The words at the prompt that "help" does not list.
-UNLISTED_WORDS = ["eval", "perft", "setboard", "uci"]
+UNLISTED_WORDS = ["eval", "perft", "setboard", "uci", "level", "trace"]
 PLUGIN_DIR = os.path.join("share", "games", "plugins", "uci")
+PLUGIN_TEMPLATE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "share",
+                               "xboard-plugin.eng.in")
+
+
+def plugin_text(name):
+    """xboard's plugin file for `name`: the line of its format, the command that starts the engine (the
+    program by name) and the game it plays."""
+    with open(PLUGIN_TEMPLATE) as f:
+        return f.read().replace("@program@", name)
 
 
 def run(command, text, env=None):
@@ -87,7 +96,7 @@ def main():
             else:
                 with open(plugin) as f:
                     text = f.read()
-                if text != f"plugin spec 0.0\n{name}\nchess\n":
+                if text != plugin_text(name) or text.split("\n")[1:3] != [name, "chess"]:
                     failures.append(f"{plugin} does not start {name} by name for chess:\n{text}")
                 if os.path.getmtime(plugin) < started - 1:
                     failures.append(f"{plugin} keeps an older time than its installation's: xboard "

@@ -13,17 +13,17 @@ export class EngineFault extends Error {
   }
 }
 
-export function createEngine(spec, log) {
-  return spec.proto === "uci" ? new UciEngine(spec, log) : new XboardEngine(spec, log);
+export function createEngine(setup, log) {
+  return setup.proto === "uci" ? new UciEngine(setup, log) : new XboardEngine(setup, log);
 }
 
 class Engine {
-  constructor(spec, log) {
-    this.spec = spec;
-    this.name = spec.name;
+  constructor(setup, log) {
+    this.setup = setup;
+    this.name = setup.name;
     this.proc = new EngineProcess({
-      command: spec.cmd, args: spec.args, dir: spec.dir, label: `engine "${spec.name}"`,
-      log: (direction, text) => log && log(spec.name, direction, text),
+      command: setup.cmd, args: setup.args, dir: setup.dir, label: `engine "${setup.name}"`,
+      log: (direction, text) => log && log(setup.name, direction, text),
     });
     this.onIdle = null;  // the game's listener for a resignation or claim made out of turn
   }
@@ -85,18 +85,18 @@ class UciEngine extends Engine {
       if ((m = /^id\s+name\s+(.*)$/.exec(line))) this.idName = m[1].trim();
       if ((m = /^option\s+name\s+(.*?)\s+type\s/.exec(line))) this.optionNames.add(m[1]);
       return /^uciok\b/.test(line);
-    }, this.spec.startTimeout, "uciok to uci");
-    for (const [name, value] of Object.entries(this.spec.options)) {
+    }, this.setup.startTimeout, "uciok to uci");
+    for (const [name, value] of Object.entries(this.setup.options)) {
       this.proc.send(`setoption name ${name} value ${value}`);
     }
-    this.missingOptions = Object.keys(this.spec.options).filter((name) => !this.optionNames.has(name));
+    this.missingOptions = Object.keys(this.setup.options).filter((name) => !this.optionNames.has(name));
     this.proc.send("isready");
-    await this.expect((line) => /^readyok\b/.test(line), this.spec.startTimeout, "readyok to isready");
+    await this.expect((line) => /^readyok\b/.test(line), this.setup.startTimeout, "readyok to isready");
   }
 
   async newGame() {
     this.proc.send("ucinewgame\nisready");
-    await this.expect((line) => /^readyok\b/.test(line), this.spec.startTimeout, "readyok to isready");
+    await this.expect((line) => /^readyok\b/.test(line), this.setup.startTimeout, "readyok to isready");
   }
 
   // position: { fen, moves } (fen the game's start); limits: the go command's words.
@@ -193,7 +193,7 @@ class XboardEngine extends Engine {
   async open() {
     this.features = {};
     this.proc.send("xboard");
-    if (this.spec.proto === "xboard1") {
+    if (this.setup.proto === "xboard1") {
       this.protocol = 1;
       return;
     }
@@ -206,7 +206,7 @@ class XboardEngine extends Engine {
         return features.done === 1;
       }
       return /^Error\b.*protover/.test(line) || /^Illegal move.*protover/.test(line);
-    }, this.spec.featureTimeout);
+    }, this.setup.featureTimeout);
     if (got.kind === "exit") throw new EngineFault("crash", `${this.name} ended (${this.proc.describeExit()}) after protover 2`);
     this.protocol = got.kind === "line" && /^feature/.test(got.line) ? 2 : Object.keys(this.features).length ? 2 : 1;
     if (this.features.done === 0) {
@@ -219,7 +219,7 @@ class XboardEngine extends Engine {
           return features.done === 1;
         }
         return false;
-      }, this.spec.startTimeout, "feature done=1");
+      }, this.setup.startTimeout, "feature done=1");
     }
     if (this.features.myname) this.idName = this.features.myname;
   }
@@ -244,7 +244,7 @@ class XboardEngine extends Engine {
     this.proc.send(lines.join("\n"));
     if (this.features.ping) {
       this.proc.send("ping 1");
-      await this.expect((line) => /^pong\s+1\b/.test(line), this.spec.startTimeout, "pong 1 to ping 1");
+      await this.expect((line) => /^pong\s+1\b/.test(line), this.setup.startTimeout, "pong 1 to ping 1");
     }
   }
 

@@ -57,7 +57,7 @@ function startClock(limit) {
   return { remaining: limit.base, inc: limit.inc, movesToGo: limit.moves || 0 };
 }
 
-// Plays game `number` (from 1): white and black are engine specs, opening { moves, fen }, options
+// Plays game `number` (from 1): white and black are engine setups, opening { moves, fen }, options
 // { graceMs, hangMs, maxMoves, log }. Returns the game's record.
 export async function playGame({ number, white, black, opening, options }) {
   const chess = new Chess(opening.fen);
@@ -66,7 +66,7 @@ export async function playGame({ number, white, black, opening, options }) {
     const move = playCoordinate(chess, text);
     plies.push({ uci: coordinateOf(move), san: move.san, side: move.color, book: true });
   }
-  const specs = { w: white, b: black };
+  const setups = { w: white, b: black };
   const names = { w: white.name, b: black.name };
   const logLines = [];
   const t00 = now();
@@ -90,7 +90,7 @@ export async function playGame({ number, white, black, opening, options }) {
       const engine = engines[side];
       try {
         await engine.open();
-        await engine.newGame({ fen: opening.fen, moves: [], played: [] }, specs[side].tc);
+        await engine.newGame({ fen: opening.fen, moves: [], played: [] }, setups[side].tc);
         if (engine.watchIdle) engine.watchIdle(side === "w", (event) => interrupt({ side, reason: event.kind, detail: "" }));
       } catch (error) {
         if (!(error instanceof EngineFault)) throw error;
@@ -114,7 +114,7 @@ export async function playGame({ number, white, black, opening, options }) {
       }
       const side = chess.turn(), other = side === "w" ? "b" : "w";
       const engine = engines[side];
-      const limit = specs[side].tc;
+      const limit = setups[side].tc;
       const clock = { own: clocks[side], other: clocks[other], white: side === "w", limit };
       let waitMs = options.hangMs;
       if (limit.kind === "clock") waitMs = clocks[side].remaining + options.graceMs;

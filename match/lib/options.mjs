@@ -149,13 +149,13 @@ export function parseArgs(argv) {
   if (options.help) return { options, engines: [] };
   if (engines.length !== 2) throw new Error(`a match needs two engines (-engine cmd=... twice), not ${engines.length}`);
   const tc = parseTimeControl(options.tc);
-  const specs = engines.map((engineWords) => {
+  const setups = engines.map((engineWords) => {
     const engine = { name: "", cmd: "", args: [], dir: undefined, proto: "uci", options: {}, tc, featureTimeout: 2000, startTimeout: options.startMs };
     for (const word of [...each, ...engineWords]) applyKey(engine, word);
     if (!engine.cmd) throw new Error("an engine needs cmd=PROGRAM");
     if (!engine.name) engine.name = path.basename(engine.cmd);
     return engine;
   });
-  if (specs[0].name === specs[1].name) specs[1].name += "-2";
-  return { options, engines: specs };
+  if (setups[0].name === setups[1].name) setups[1].name += "-2";
+  return { options, engines: setups };
 }

@@ -13,4 +13,4 @@ import match_env  # noqa: E402
 if __name__ == "__main__":
     script = sys.argv[1]
     found = match_env.prepare(f"the match runner's {os.path.basename(script)}")
-    sys.exit(subprocess.call([found["node"], "--test", "--test-reporter=spec", script]))
+    sys.exit(subprocess.call([found["node"], "--test", "--test-reporter=tap", script]))
