@@ -23,8 +23,10 @@ void print_pv() {
     std::printf("\n");
 }
 
+}  // namespace
+
 // The UCI form: mate scores in moves, negative when the side to move is mated; flushed at once.
-void print_uci_info(int depth, int score) {
+void print_uci_line(int depth, int score) {
     const long elapsed = search_elapsed_ms(clock_ms());
     const long long nps = node_count * 1000 / (elapsed > 0 ? elapsed : 1);
     std::printf("info depth %d ", depth);
@@ -40,11 +42,13 @@ void print_uci_info(int depth, int score) {
     std::fflush(stdout);
 }
 
+namespace {
+
 // The hashing build prints its lines in the column order of the XBoard protocol, with the time in
 // hundredths of a second; the plain build under a header printed before the first.
 void print_thinking_line(int depth, int score) {
     if (thinking_format == UCI_INFO_LINES) {
-        print_uci_info(depth, score);
+        print_uci_line(depth, score);
         return;
     }
 #if OXEL_TT
@@ -86,7 +90,7 @@ void update_root_line(Move m, int score) {
 
 void print_unfinished_iteration() {
     if (search_aborted && search_progress.root_line_written)
-        print_uci_info(search_progress.depth, search_progress.root_line_score);
+        print_uci_line(search_progress.depth, search_progress.root_line_score);
 }
 
 int given_line_length() {

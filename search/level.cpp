@@ -27,17 +27,17 @@ namespace {
 // the README's table); the last level is the engine itself, whose other fields are not read.
 // clang-format off
 constexpr Level LEVELS[LEVEL_COUNT] = {
-    // elo  +-  guard  depth  nodes  noise  margin  temperature
-    {1051, 63, 400, 1, 1000, 300, 500, 250},
-    {1211, 60, 200, 1, 1000, 80, 110, 55},
-    {1320, 57, 200, 1, 1000, 30, 40, 20},
-    {1501, 56, 200, 2, 4000, 60, 80, 40},
-    {1671, 60, 200, 3, 8000, 60, 80, 40},
-    {1825, 64, 200, 3, 8000, 30, 40, 20},
-    {2053, 67, 200, 4, 15000, 12, 12, 6},
-    {2270, 74, 200, 7, 80000, 8, 8, 4},
-    {2410, 76, 200, 20, 800000, 2, 3, 2},
-    {2506, 66, 0, 0, 0, 0, 0, 0},
+    // elo  +-  guard  depth  nodes  noise  margin  temperature  mate sight  far blindness
+    {1051, 63, 200, 1, 1000, 40, 120, 60, 35, 75},
+    {1211, 60, 200, 1, 1000, 30, 80, 40, 60, 45},
+    {1320, 57, 200, 1, 1000, 30, 40, 20, 85, 20},
+    {1501, 56, 200, 2, 4000, 60, 80, 40, 100, 0},
+    {1671, 60, 200, 3, 8000, 60, 80, 40, 100, 0},
+    {1825, 64, 200, 3, 8000, 30, 40, 20, 100, 0},
+    {2053, 67, 200, 4, 15000, 12, 12, 6, 100, 0},
+    {2270, 74, 200, 7, 80000, 8, 8, 4, 100, 0},
+    {2410, 76, 200, 20, 800000, 2, 3, 2, 100, 0},
+    {2506, 66, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 // clang-format on
 
@@ -56,6 +56,9 @@ constexpr int GUARD_PIECE = 200;
 // level leaves a piece en prise for more than one move when it can be saved.
 constexpr int THREAT = 200;
 constexpr int GUARD_ATTACKED = 100;
+
+// The salts that keep a level's draws apart: the mate it sees, the captures it overlooks.
+constexpr uint64_t MATE_SALT = 0x6d617465ull, CAPTURE_SALT = 0x63617074ull;
 
 // splitmix64's finaliser: every bit of the word stirs every bit of the result.
 uint64_t mix(uint64_t x) {
@@ -84,8 +87,9 @@ long long level_node_limit;  // the level's node budget, in force from the secon
 // candidate margin below the best so far, so that the scores of all moves near the best are exact.
 int root_search(int depth) {
     // The first iteration always ends (unless the GUI's own limits stop it), so that every move has a
-    // score for the guard; the level's node budget counts from the second on.
-    if (depth >= 2 && node_limit > level_node_limit) {
+    // score for the guard, and so does the second of a level that sees every mate, so that it sees
+    // each mate in one the other side could reply with; the level's node budget counts from then on.
+    if (depth >= (level_mate_sight >= 100 ? 3 : 2) && node_limit > level_node_limit) {
         node_limit = level_node_limit;
         if (next_check_node > node_limit) next_check_node = node_limit;
     }
@@ -135,6 +139,10 @@ int material_after_exchanges(int alpha, int beta) {
     if (ply_start[search_ply] == ply_end[search_ply]) return alpha;
     MoveWalk walk = start_move_walk(NO_HASH_MOVE, king_safety());
     for (Move move; make_next_move(walk, move);) {
+        if (level_far_blindness && level_overlooks_last_capture(move)) {
+            undo_move();
+            continue;
+        }
         const int x = -material_after_exchanges(-beta, -alpha);
         undo_move();
         if (x > alpha) {
@@ -172,6 +180,18 @@ int material_kept(Move m) {
     return kept;
 }
 
+// A king's move that is not castling.
+bool is_king_step(Move m) {
+    return board_piece[m.from_square] == KING && std::abs(int(m.to_square) - int(m.from_square)) != 2;
+}
+
+int best_root_score() {
+    int best = -MATE_SCORE - 1;
+    for (int i = 0; i < root_count; ++i)
+        if (root_scores[i].score > best) best = root_scores[i].score;
+    return best;
+}
+
 bool is_mate_score(int score) { return score >= MATE_SCORE - PLY_LIMIT || score <= PLY_LIMIT - MATE_SCORE; }
 
 // A number in [0, 1) drawn from the game's seed, the position and the moves played.
@@ -203,9 +223,12 @@ Move choose_root_move(int margin, int temperature, int guard) {
     const int reference = best_kept < now ? best_kept : now;
     if (guard > GUARD_ATTACKED && material_threatened() >= THREAT) guard = GUARD_ATTACKED;
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
+    const bool walks_matter = !side_in_check(side_to_move) && piece_count[side_waiting][QUEEN] > 0;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
         allowed[i] = kept[i] > reference - guard || score >= MATE_SCORE - PLY_LIMIT;
+        // With the other queen on the board and no check, a king steps only as the best move.
+        if (walks_matter && is_king_step(root_scores[i].move) && score < best_root_score()) allowed[i] = false;
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
@@ -235,6 +258,27 @@ bool variety_wanted = false;
 uint64_t seed_setting = 0;
 uint64_t game_seed = 1;
 int evaluation_noise = 0;
+int level_mate_sight = 0;
+int level_far_blindness = 0;
+
+// A draw in [0, 100) for the position and a salt, fixed by the game's seed.
+static int seeded_percent(uint64_t salt) { return int(mix(level_key() ^ mix(game_seed ^ salt)) % 100); }
+
+bool level_sees_mate_here() {
+    if (!side_in_check(side_to_move)) return false;
+    if (level_mate_sight < 100 && seeded_percent(MATE_SALT) >= level_mate_sight) return false;
+    generate_moves();
+    return move_word(first_legal_move()) == 0;
+}
+
+bool level_overlooks_last_capture(Move m) {
+    const int piece = board_piece[m.to_square];
+    if (piece != BISHOP && piece != ROOK && piece != QUEEN) return false;
+    const int files = std::abs(int(m.to_square % 8) - int(m.from_square % 8));
+    const int ranks = std::abs(int(m.to_square / 8) - int(m.from_square / 8));
+    if ((files > ranks ? files : ranks) < 3) return false;
+    return seeded_percent(CAPTURE_SALT ^ (uint64_t(m.from_square) << 8 | m.to_square)) < level_far_blindness;
+}
 
 const Level &level_settings(int level) {
     return LEVELS[(level < 1 ? 1 : level > LEVEL_COUNT ? LEVEL_COUNT : level) - 1];
@@ -292,6 +336,8 @@ void search_at_level(int quiet) {
     evaluation_noise = full ? 0 : level.noise;
     candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
     root_count = 0;
+    level_mate_sight = full ? 100 : level.mate_sight;
+    level_far_blindness = full ? 0 : level.far_blindness;
     search_root = root_search;
     iterate_search(quiet);
     search_root = nullptr;
@@ -300,11 +346,22 @@ void search_at_level(int quiet) {
     node_limit = saved_nodes;
     const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
                                     full ? GUARD_PIECE : level.guard);
+    level_mate_sight = 0;
+    level_far_blindness = 0;
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
     // reply to a move that was not played).
     if (move_word(m) != 0 && m != pv_moves[0][0]) {
         pv_moves[0][0] = m;
         pv_length[0] = 1;
         search_progress.finished_line_length = 1;
+    }
+    // Over UCI the last line names the move played, with its own score from the level's search.
+    if (!quiet && thinking_format == UCI_INFO_LINES && move_word(m) != 0) {
+        int score = search_progress.finished_score;
+        for (int i = 0; i < root_count; ++i)
+            if (root_scores[i].move == m) score = root_scores[i].score;
+        if (m == pv_moves[0][0] && search_aborted && search_progress.root_line_written) score = search_progress.root_line_score;
+        print_uci_line(search_progress.finished_depth > 0 ? search_progress.finished_depth : 1, score);
+        search_progress.root_line_written = false;  // this line is the last: no other follows it
     }
 }

@@ -22,6 +22,9 @@ constexpr int THINKING_LINES = 0;
 constexpr int UCI_INFO_LINES = 1;
 extern int thinking_format;
 
+// One UCI info line: the depth, the score (mate scores in moves) and the line in pv_moves[0].
+void print_uci_line(int depth, int score);
+
 // What the running search, or the last one, has done, for the UCI loop, which reports it and stops the
 // search by it: the iteration that runs (or ran last); the depth, score and line length of the last
 // finished iteration (depth 0 before the first); and whether the root of the running iteration has
