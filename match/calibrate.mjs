@@ -1,12 +1,17 @@
 #!/usr/bin/env node
 // The calibration of oxel's levels: each level plays game pairs against anchors of known strength on
-// one scale, Debian's stockfish with UCI_LimitStrength at several UCI_Elo values, against fairymax,
-// hoichess and phalanx, and against the levels next to it (which reach below stockfish's lowest
-// UCI_Elo); then one maximum-likelihood fit over all games, with the stockfish anchors fixed, gives
-// each level's Elo and its 95% interval. The table the engine carries (its "level" command) is set
-// beside the fit, so that a new build shows how far each level has drifted from it.
+// one scale, Debian's stockfish with UCI_LimitStrength at its UCI_Elo values, the two nearest to the
+// level; the levels below stockfish's lowest UCI_Elo also play the levels next to them, which carry
+// the scale down. Then one maximum-likelihood fit over all games, with the stockfish anchors fixed,
+// gives each level's Elo and its 95% interval. The table the engine carries (its "level" command) is
+// set beside the fit, so that a new build shows how far each level has drifted from it.
 //
-//   make calibrate ARGS='-pairs 8 -concurrency 8'
+// Games between the levels themselves stretch their gaps, as games of an engine against itself do:
+// they are played only where no anchor reaches. A game that an anchor loses on time says nothing of
+// the level's play: the anchors get a move overhead so that they keep their clock on a loaded machine,
+// and the output counts every game lost on time.
+//
+//   make calibrate ARGS='-pairs 8 -concurrency 6 -seed 1'
 //   node match/calibrate.mjs -help
 import fs from "node:fs";
 import os from "node:os";
@@ -29,8 +34,11 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
   -pairs N             game pairs against each anchor (default 8); a level meets the anchors nearest
                        to its Elo in the engine's table, and the two levels above it (the four
                        lowest levels the three above) in two (four) times as many pairs
-  -anchors N           the anchors each level meets, within 450 of its Elo (default 2; full
-                       strength twice as many)
+  -anchors N           the stockfish anchors each level meets, the nearest to its Elo (default 2)
+  -guess FILE.json     the levels' Elo that choose their anchors, from an earlier calibration's fit
+                       (default: the engine's table)
+  -seed N              where in the openings each pairing starts (default 1): two runs with other
+                       seeds play other openings
   -tc TC               the clock (default 10+0.1)
   -concurrency N       games at once (default 8)
   -out FOLDER          where the games (calibration.pgn) and the fit (calibration.json) go
@@ -38,18 +46,15 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
   -fit FILE.json       no games: fit again the games of an earlier calibration
   -quiet               no line per pair`;
 
-// The anchors. Stockfish's UCI_Elo values are fixed points of the scale; the other engines' ratings
-// are fitted with the levels'. `guess` only chooses which levels meet them.
-const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
-export const ANCHORS = [
-  ...STOCKFISH_ELOS.map((elo) => ({
-    name: `stockfish-${elo}`, fixed: elo, guess: elo,
-    words: ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.UCI_LimitStrength=true", `option.UCI_Elo=${elo}`],
-  })),
-  { name: "fairymax", guess: 2390, words: ["cmd=fairymax", "proto=xboard"] },
-  { name: "hoichess", guess: 2300, words: ["cmd=hoichess", "proto=xboard"] },
-  { name: "phalanx", guess: 2800, words: ["cmd=phalanx", "proto=xboard"] },
-];
+// The anchors: stockfish's UCI_Elo values, fixed points of the scale, one thread and 16 MB as the
+// check with another runner sets them, and a move overhead of 100 ms. Stockfish with
+// UCI_LimitStrength spends nearly all of its clock at 10 s + 0.1 s; with the default overhead (10 ms)
+// it lost 132 of 560 games on time in a calibration at a load above the machine's cores, and those
+// games were nearly all the points the levels took from it.
+export const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
+export const ANCHOR_WORDS = ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.Move Overhead=100", "option.UCI_LimitStrength=true"];
+export const ANCHORS = STOCKFISH_ELOS.map((elo) => ({ name: `stockfish-${elo}`, fixed: elo, guess: elo, words: [...ANCHOR_WORDS, `option.UCI_Elo=${elo}`] }));
+const LOWEST_ANCHOR = STOCKFISH_ELOS[0];
 
 // The table the engine carries: "level" at its prompt lists each level's Elo and interval.
 export function storedTable(program) {
@@ -64,31 +69,38 @@ export function storedTable(program) {
   return table;
 }
 
-// Which pairings to play, each [first, second, pairs]. Each level meets the two levels above it
-// (the four lowest, whose games are quick and which lie below stockfish's lowest UCI_Elo, the three
-// above and in twice as many pairs), and the anchors nearest to its Elo in the engine's table, within
-// 450: two, and full strength, the level nearest to most anchors, four. Games between levels are
-// quick, and they get twice the pairs of an anchor's; the lowest and the highest level, which the
-// fit ties to the scale from one side only, get more.
-export function schedule(levels, table, anchorsPerLevel, pairs) {
+// Which pairings to play, each [first, second, pairs], from the levels' guessed Elo. Each level meets
+// the `anchorsPerLevel` stockfish anchors nearest to it in `pairs` pairs each (one only when it lies
+// more than 200 below the lowest). A level guessed below
+// stockfish's lowest + 150, which the anchors tie to the scale from above only, also meets the two
+// levels above it, in twice as many pairs (its games are quick); no other level meets another level.
+export function schedule(levels, guess, anchorsPerLevel, pairs) {
   const pairings = [];
-  const lowest = levels[0], highest = levels[levels.length - 1];
   for (const level of levels) {
-    const low = level <= 4;
-    for (const up of low ? [1, 2, 3] : [1, 2]) {
-      // The lowest level has no anchor but through the levels: half as many pairs again.
-      const times = level === lowest ? 6 : low ? 4 : 2;
-      if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, times * pairs]);
+    if (guess[level] < LOWEST_ANCHOR + 150) {
+      for (const up of [1, 2]) if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, 2 * pairs]);
     }
-    const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - table[level].elo) - Math.abs(b.guess - table[level].elo));
-    const count = level === 10 ? 2 * anchorsPerLevel : anchorsPerLevel;
-    for (const anchor of nearest.slice(0, count)) {
-      // The ends of the scale, which the fit ties to the anchors from one side only, twice the pairs.
-      const times = level === lowest || level === highest ? 2 : 1;
-      if (Math.abs(anchor.guess - table[level].elo) <= 450) pairings.push([`level-${level}`, anchor.name, times * pairs]);
-    }
+    // Far below the lowest anchor, the next one up would teach nothing: the lowest alone.
+    const count = guess[level] < LOWEST_ANCHOR - 200 ? Math.min(1, anchorsPerLevel) : anchorsPerLevel;
+    const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - guess[level]) - Math.abs(b.guess - guess[level]));
+    for (const anchor of nearest.slice(0, count)) pairings.push([`level-${level}`, anchor.name, pairs]);
   }
   return pairings;
+}
+
+// The games lost on time, by pairing: "a vs b": { games, flagged: { player: count } }.
+export function timeLosses(results) {
+  const by = {};
+  for (const r of results) {
+    const key = `${r.white} vs ${r.black}`.split(" vs ").sort().join(" vs ");
+    const p = by[key] || (by[key] = { games: 0, flagged: {} });
+    p.games++;
+    if (r.reason === "time" && r.points !== 0.5) {
+      const loser = r.points === 1 ? r.black : r.white;
+      p.flagged[loser] = (p.flagged[loser] || 0) + 1;
+    }
+  }
+  return by;
 }
 
 // A player's engine words for the runner.
@@ -197,7 +209,7 @@ export function tableText(fit, results, table, levels) {
     lines.push(`${String(level).padStart(5)}  ${String(Math.round(f.elo)).padStart(5)} +-${String(Math.round(f.margin)).padStart(3)}  ${String(games).padStart(6)}  ${String(stored.elo).padStart(7)}  ${(drift >= 0 ? "+" : "") + Math.round(drift)}${flag}`);
   }
   const others = Object.keys(fit).filter((p) => !p.startsWith("level-")).sort((a, b) => fit[a].elo - fit[b].elo);
-  lines.push("", "anchors (stockfish fixed; the others fitted)");
+  lines.push("", "anchors (fixed)");
   for (const p of others) {
     const games = results.filter((r) => r.white === p || r.black === p).length;
     lines.push(`  ${p.padEnd(16)} ${String(Math.round(fit[p].elo)).padStart(5)}${fit[p].fixed ? "      " : ` +-${String(Math.round(fit[p].margin)).padStart(3)}`}  ${String(games).padStart(6)} games`);
@@ -223,7 +235,7 @@ function parseLevels(text) {
 }
 
 function parseCommandLine(argv) {
-  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-10", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 8, out: path.join(ROOT, "build-match", "calibration"), fit: null, quiet: false };
+  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-10", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, quiet: false };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i], value = () => {
       if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
@@ -238,13 +250,15 @@ function parseCommandLine(argv) {
       case "-concurrency": o.concurrency = Number(value()); break;
       case "-out": o.out = path.resolve(value()); break;
       case "-fit": o.fit = path.resolve(value()); break;
+      case "-guess": o.guess = path.resolve(value()); break;
+      case "-seed": o.seed = Number(value()); break;
       case "-quiet": o.quiet = true; break;
       case "-h": case "-help": case "--help": o.help = true; break;
       default: throw new Error(`unknown option "${flag}"`);
     }
   }
-  for (const key of ["pairs", "anchors", "concurrency"]) {
-    if (!Number.isInteger(o[key]) || o[key] < (key === "anchors" ? 0 : 1)) throw new Error(`-${key} needs a whole number`);
+  for (const key of ["pairs", "anchors", "concurrency", "seed"]) {
+    if (!Number.isInteger(o[key]) || o[key] < (key === "anchors" || key === "seed" ? 0 : 1)) throw new Error(`-${key} needs a whole number`);
   }
   o.levelList = parseLevels(o.levels);
   return o;
@@ -263,11 +277,22 @@ function loadRecorder() {
   };
 }
 
+// The levels' guessed Elo: from an earlier fit where given, else the engine's table.
+export function guesses(table, fitFile) {
+  const guess = {};
+  for (const level of Object.keys(table)) guess[level] = table[level].elo;
+  if (fitFile) {
+    const fit = JSON.parse(fs.readFileSync(fitFile, "utf8")).fit;
+    for (const level of Object.keys(table)) if (fit[`level-${level}`]) guess[level] = Math.round(fit[`level-${level}`].elo);
+  }
+  return guess;
+}
+
 async function playAll(o, table, out) {
-  const pairings = schedule(o.levelList, table, o.anchors, o.pairs);
+  const pairings = schedule(o.levelList, guesses(table, o.guess), o.anchors, o.pairs);
   const jobs = [];
   pairings.forEach((pairing, p) => {
-    for (let k = 0; k < pairing[2]; k++) jobs.push({ pairing, openstart: 1 + ((p * 37 + k) % 500) });
+    for (let k = 0; k < pairing[2]; k++) jobs.push({ pairing, openstart: 1 + ((p * 37 + k + o.seed * 211) % 500) });
   });
   // The slow games first (those with anchors), so that the quick ones fill the end.
   jobs.sort((a, b) => Number(a.pairing[1].startsWith("level-")) - Number(b.pairing[1].startsWith("level-")));
@@ -321,7 +346,7 @@ async function main() {
     const load = loadRecorder();
     const command = ["node", "match/calibrate.mjs", ...process.argv.slice(2)].join(" ");
     const { results, pgnFile, seconds } = await playAll(o, table, (line) => console.log(line));
-    record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seconds, load: load.stop(), pgn: pgnFile, results };
+    record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seed: o.seed, seconds, load: load.stop(), pgn: pgnFile, results };
   }
   const fit = fitRatings(record.results, fixedRatings());
   record.fit = fit;
@@ -331,6 +356,10 @@ async function main() {
   console.log(`${record.results.length} games at ${record.tc}, ${record.concurrency} at a time, ${Math.round(record.seconds)} s; ${record.date}`);
   if (record.load) console.log(`load average (1 min, every 30 s): ${record.load.min.toFixed(1)} to ${record.load.max.toFixed(1)}, median ${record.load.median.toFixed(1)}`);
   console.log(tableText(fit, record.results, table, levels));
+  const flags = Object.entries(timeLosses(record.results)).filter(([, p]) => Object.keys(p.flagged).length);
+  const flagged = flags.reduce((n, [, p]) => n + Object.values(p.flagged).reduce((a, b) => a + b, 0), 0);
+  console.log(`\ngames lost on time: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}`);
+  for (const [key, p] of flags) console.log(`  ${key}: ${Object.entries(p.flagged).map(([who, n]) => `${who} ${n}`).join(", ")} of ${p.games}`);
   console.log("");
   console.log(markdownTable(fit, table, levels));
   return 0;
