@@ -35,6 +35,7 @@ constexpr Level LEVELS[LEVEL_COUNT] = {
     {1671, 60, 200, 3, 8000, 60, 80, 40, 100, 0},
     {1825, 64, 200, 3, 8000, 30, 40, 20, 100, 0},
     {2053, 67, 200, 4, 15000, 12, 12, 6, 100, 0},
+    {2160, 70, 200, 5, 30000, 10, 10, 5, 100, 0},
     {2270, 74, 200, 7, 80000, 8, 8, 4, 100, 0},
     {2410, 76, 200, 20, 800000, 2, 3, 2, 100, 0},
     {2506, 66, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -305,8 +306,10 @@ void print_levels() {
         if (i == FULL_STRENGTH)
             std::printf("full strength\n");
         else
-            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d\n", l.depth,
-                        l.nodes, l.noise, l.choice_margin, l.temperature, l.guard);
+            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d, sees %d%% of mates, "
+                        "overlooks %d%% of captures from afar\n",
+                        l.depth, l.nodes, l.noise, l.choice_margin, l.temperature, l.guard, l.mate_sight,
+                        l.far_blindness);
     }
     std::printf("Level in force: %d.\n", current_level);
 }

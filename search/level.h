@@ -9,7 +9,7 @@
 
 #include "eval/evaluate.h"
 
-constexpr int LEVEL_COUNT = 10;
+constexpr int LEVEL_COUNT = 11;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
 
 // How a level plays. A level's Elo is the calibrated one (make calibrate), on the scale of Debian's
