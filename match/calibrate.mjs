@@ -30,7 +30,7 @@ const ROOT = path.dirname(HERE);
 
 export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
   -engine PROGRAM      the engine whose levels are calibrated (default build/oxel_tt)
-  -levels A-B          the levels to play (default 1-10)
+  -levels A-B          the levels to play (default 1-11)
   -pairs N             game pairs against each anchor (default 8); a level meets the anchors nearest
                        to its Elo in the engine's table, and the two levels above it (the four
                        lowest levels the three above) in two (four) times as many pairs
@@ -235,7 +235,7 @@ function parseLevels(text) {
 }
 
 function parseCommandLine(argv) {
-  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-10", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, quiet: false };
+  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-11", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, quiet: false };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i], value = () => {
       if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);

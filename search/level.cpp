@@ -351,6 +351,14 @@ void search_at_level(int quiet) {
                                     full ? GUARD_PIECE : level.guard);
     level_mate_sight = 0;
     level_far_blindness = 0;
+    // The score of the move chosen: its own in the level's search.
+    int score = search_progress.finished_score;
+    for (int i = 0; i < root_count; ++i)
+        if (root_scores[i].move == m) score = root_scores[i].score;
+    const bool unfinished_line = search_aborted && search_progress.root_line_written;
+    if (m == pv_moves[0][0] && unfinished_line) score = search_progress.root_line_score;
+    // The last line printed names the move with this score already: the finished iteration's best.
+    const bool named = m == pv_moves[0][0] && !unfinished_line && score == search_progress.finished_score;
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
     // reply to a move that was not played).
     if (move_word(m) != 0 && m != pv_moves[0][0]) {
@@ -359,11 +367,7 @@ void search_at_level(int quiet) {
         search_progress.finished_line_length = 1;
     }
     // Over UCI the last line names the move played, with its own score from the level's search.
-    if (!quiet && thinking_format == UCI_INFO_LINES && move_word(m) != 0) {
-        int score = search_progress.finished_score;
-        for (int i = 0; i < root_count; ++i)
-            if (root_scores[i].move == m) score = root_scores[i].score;
-        if (m == pv_moves[0][0] && search_aborted && search_progress.root_line_written) score = search_progress.root_line_score;
+    if (!quiet && thinking_format == UCI_INFO_LINES && move_word(m) != 0 && !named) {
         print_uci_line(search_progress.finished_depth > 0 ? search_progress.finished_depth : 1, score);
         search_progress.root_line_written = false;  // this line is the last: no other follows it
     }
