@@ -3,9 +3,10 @@
 // below full strength is set through UCI's Skill Level, and each game gets a seed of its own, so
 // that the page's fresh runs (one process a move) play one game and not a new one at every move.
 export const LEVELS = [
-  { level: 10, elo: 2506 },
-  { level: 9, elo: 2410 },
-  { level: 8, elo: 2270 },
+  { level: 11, elo: 2506 },
+  { level: 10, elo: 2410 },
+  { level: 9, elo: 2270 },
+  { level: 8, elo: 2160 },
   { level: 7, elo: 2053 },
   { level: 6, elo: 1825 },
   { level: 5, elo: 1671 },
@@ -14,7 +15,7 @@ export const LEVELS = [
   { level: 2, elo: 1211 },
   { level: 1, elo: 1051 },
 ];
-export const FULL_STRENGTH = 10;
+export const FULL_STRENGTH = 11;
 
 // The choice's text: "level 4, about 1220 Elo"; the top is the engine itself.
 export function levelName({ level, elo }) {
