@@ -8,8 +8,9 @@
 //
 // Games between the levels themselves stretch their gaps, as games of an engine against itself do:
 // they are played only where no anchor reaches. A game that an anchor loses on time says nothing of
-// the level's play: the anchors get a move overhead so that they keep their clock on a loaded machine,
-// and the output counts every game lost on time.
+// the level's play (stockfish with UCI_LimitStrength spends nearly all of its clock, and on a loaded
+// machine it overruns it): the anchors get a move overhead, and the fit leaves out the games an anchor
+// lost on time (-keepflags counts them), which the output counts.
 //
 //   make calibrate ARGS='-pairs 8 -concurrency 6 -seed 1'
 //   node match/calibrate.mjs -help
@@ -43,7 +44,9 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
   -concurrency N       games at once (default 8)
   -out FOLDER          where the games (calibration.pgn) and the fit (calibration.json) go
                        (default build-match/calibration)
-  -fit FILE.json       no games: fit again the games of an earlier calibration
+  -fit FILE.json       no games: fit again the games of an earlier calibration (written with the
+                       new fit to OUT/calibration.json)
+  -keepflags           fit the games an anchor lost on time too (left out by default)
   -quiet               no line per pair`;
 
 // The anchors: stockfish's UCI_Elo values, fixed points of the scale, one thread and 16 MB as the
@@ -86,6 +89,18 @@ export function schedule(levels, guess, anchorsPerLevel, pairs) {
     for (const anchor of nearest.slice(0, count)) pairings.push([`level-${level}`, anchor.name, pairs]);
   }
   return pairings;
+}
+
+// Whether stockfish, an anchor, lost the game on time.
+export function anchorFlagged(r) {
+  if (r.reason !== "time" || r.points === 0.5) return false;
+  const loser = r.points === 1 ? r.black : r.white;
+  return ANCHORS.some((a) => a.name === loser);
+}
+
+// The games the fit counts: all but those an anchor lost on time, unless asked to keep them.
+export function countedGames(results, keepFlags) {
+  return keepFlags ? results : results.filter((r) => !anchorFlagged(r));
 }
 
 // The games lost on time, by pairing: "a vs b": { games, flagged: { player: count } }.
@@ -253,6 +268,7 @@ function parseCommandLine(argv) {
       case "-guess": o.guess = path.resolve(value()); break;
       case "-seed": o.seed = Number(value()); break;
       case "-quiet": o.quiet = true; break;
+      case "-keepflags": o.keepFlags = true; break;
       case "-h": case "-help": case "--help": o.help = true; break;
       default: throw new Error(`unknown option "${flag}"`);
     }
@@ -348,17 +364,21 @@ async function main() {
     const { results, pgnFile, seconds } = await playAll(o, table, (line) => console.log(line));
     record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seed: o.seed, seconds, load: load.stop(), pgn: pgnFile, results };
   }
-  const fit = fitRatings(record.results, fixedRatings());
+  const counted = countedGames(record.results, o.keepFlags);
+  const fit = fitRatings(counted, fixedRatings());
   record.fit = fit;
-  if (!o.fit) fs.writeFileSync(path.join(o.out, "calibration.json"), JSON.stringify(record, null, 1) + "\n");
+  record.fitted = o.keepFlags ? "all games" : "all games but those an anchor lost on time";
+  // A new run's record, or an earlier run's fitted again: OUT/calibration.json.
+  fs.mkdirSync(o.out, { recursive: true });
+  fs.writeFileSync(path.join(o.out, "calibration.json"), JSON.stringify(record, null, 1) + "\n");
   const levels = o.levelList.filter((l) => table[l]);
   console.log("");
   console.log(`${record.results.length} games at ${record.tc}, ${record.concurrency} at a time, ${Math.round(record.seconds)} s; ${record.date}`);
   if (record.load) console.log(`load average (1 min, every 30 s): ${record.load.min.toFixed(1)} to ${record.load.max.toFixed(1)}, median ${record.load.median.toFixed(1)}`);
-  console.log(tableText(fit, record.results, table, levels));
+  console.log(tableText(fit, counted, table, levels));
   const flags = Object.entries(timeLosses(record.results)).filter(([, p]) => Object.keys(p.flagged).length);
   const flagged = flags.reduce((n, [, p]) => n + Object.values(p.flagged).reduce((a, b) => a + b, 0), 0);
-  console.log(`\ngames lost on time: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}`);
+  console.log(`\ngames lost on time: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}; the fit counts ${counted.length} games (${record.fitted})`);
   for (const [key, p] of flags) console.log(`  ${key}: ${Object.entries(p.flagged).map(([who, n]) => `${who} ${n}`).join(", ")} of ${p.games}`);
   console.log("");
   console.log(markdownTable(fit, table, levels));

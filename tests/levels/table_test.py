@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The levels' table against the kept calibration (match/results/calibration.json), a check of the
 table and not of games: the engine's table is the kept fit, level by level (Elo and interval,
-rounded); a fit made here, independently, of the games kept gives the same figures; the levels rise
+rounded); a fit made here, independently, of the games kept gives the same figures (without the
+games an anchor lost on time, as the calibration fits them); the levels rise
 from the lowest, about a beginner's 800, in steps of 100 to 200 Elo; and UCI_Elo's range is the
 table's, from the lowest level's figure to full strength's.
 
@@ -94,7 +95,12 @@ def main():
     if levels != list(range(1, len(levels) + 1)) or len(levels) < 2:
         failures.append(f"the engine's levels are not 1 to N: {levels}")
     fixed = {name: f["elo"] for name, f in kept["fit"].items() if f.get("fixed")}
-    rating, margins = fit(kept["results"], fixed)
+    # The games an anchor lost on time are left out of the fit, unless the run kept them.
+    games = kept["results"]
+    if kept.get("fitted") != "all games":
+        games = [r for r in games if not (r["reason"] == "time" and r["points"] != 0.5 and
+                                          (r["black"] if r["points"] == 1 else r["white"]) in fixed)]
+    rating, margins = fit(games, fixed)
     for level in levels:
         name = f"level-{level}"
         if name not in kept["fit"]:
