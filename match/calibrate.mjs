@@ -58,6 +58,7 @@ export const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
 export const ANCHOR_WORDS = ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.Move Overhead=100", "option.UCI_LimitStrength=true"];
 export const ANCHORS = STOCKFISH_ELOS.map((elo) => ({ name: `stockfish-${elo}`, fixed: elo, guess: elo, words: [...ANCHOR_WORDS, `option.UCI_Elo=${elo}`] }));
 const LOWEST_ANCHOR = STOCKFISH_ELOS[0];
+const START_ATTEMPTS = 3;
 
 // The table the engine carries: "level" at its prompt lists each level's Elo and interval.
 export function storedTable(program) {
@@ -316,6 +317,9 @@ async function playAll(o, table, out) {
   fs.mkdirSync(o.out, { recursive: true });
   const pgnFile = path.join(o.out, "calibration.pgn");
   fs.writeFileSync(pgnFile, "");
+  // Each game's result as it ends, one JSON line each, so that a run cut short keeps its games.
+  const partialFile = path.join(o.out, "results.jsonl");
+  fs.writeFileSync(partialFile, "");
   const results = [];
   let next = 0, done = 0;
   const started = Date.now();
@@ -325,11 +329,23 @@ async function playAll(o, table, out) {
       const job = jobs[next++];
       const [a, b] = job.pairing;
       const { options, engines } = parseArgs(["-engine", ...playerWords(a, o.engine), "-engine", ...playerWords(b, o.engine),
-        "-tc", o.tc, "-games", "2", "-openstart", String(job.openstart), "-quiet"]);
-      const { games } = await runMatch(options, engines, () => {});
+        "-tc", o.tc, "-games", "2", "-openstart", String(job.openstart), "-starttimeout", "60", "-quiet"]);
+      // An engine that does not start (a loaded machine can keep stockfish from answering for many
+      // seconds) costs the pair a new try, not the run.
+      let games = null;
+      for (let attempt = 1; !games; attempt++) {
+        try {
+          ({ games } = await runMatch(options, engines, () => {}));
+        } catch (error) {
+          if (attempt >= START_ATTEMPTS) throw error;
+          out(`${a} vs ${b}: ${error.message}; trying again`);
+        }
+      }
       for (const game of games) {
-        results.push({ white: game.white, black: game.black, points: pointsOf(game, game.white), reason: game.ending.reason });
+        const result = { white: game.white, black: game.black, points: pointsOf(game, game.white), reason: game.ending.reason };
+        results.push(result);
         fs.appendFileSync(pgnFile, gameToPgn(game, info));
+        fs.appendFileSync(partialFile, JSON.stringify(result) + "\n");
       }
       done++;
       if (!o.quiet) {
