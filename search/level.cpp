@@ -28,17 +28,17 @@ namespace {
 // clang-format off
 constexpr Level LEVELS[LEVEL_COUNT] = {
     // elo  +-  guard  depth  nodes  noise  margin  temperature  mate sight  far blindness
-    {1051, 63, 200, 1, 1000, 40, 120, 60, 35, 75},
-    {1211, 60, 200, 1, 1000, 30, 80, 40, 60, 45},
-    {1320, 57, 200, 1, 1000, 30, 40, 20, 85, 20},
-    {1501, 56, 200, 2, 4000, 60, 80, 40, 100, 0},
-    {1671, 60, 200, 3, 8000, 60, 80, 40, 100, 0},
-    {1825, 64, 200, 3, 8000, 30, 40, 20, 100, 0},
-    {2053, 67, 200, 4, 15000, 12, 12, 6, 100, 0},
-    {2160, 70, 200, 5, 30000, 10, 10, 5, 100, 0},
-    {2270, 74, 200, 7, 80000, 8, 8, 4, 100, 0},
-    {2410, 76, 200, 20, 800000, 2, 3, 2, 100, 0},
-    {2506, 66, 0, 0, 0, 0, 0, 0, 0, 0},
+    {313, 160, 200, 1, 1000, 40, 120, 60, 35, 75},
+    {587, 136, 200, 1, 1000, 30, 80, 40, 60, 45},
+    {710, 122, 200, 1, 1000, 30, 40, 20, 85, 20},
+    {1037, 91, 200, 2, 4000, 60, 80, 40, 100, 0},
+    {1122, 83, 200, 3, 8000, 60, 80, 40, 100, 0},
+    {1243, 71, 200, 3, 8000, 30, 40, 20, 100, 0},
+    {1493, 65, 200, 4, 15000, 12, 12, 6, 100, 0},
+    {1590, 77, 200, 5, 30000, 10, 10, 5, 100, 0},
+    {1722, 84, 200, 7, 80000, 8, 8, 4, 100, 0},
+    {1833, 102, 200, 20, 800000, 2, 3, 2, 100, 0},
+    {1813, 105, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 // clang-format on
 
@@ -84,6 +84,22 @@ int iteration_count, root_count;
 int candidate_margin;        // of the running search
 long long level_node_limit;  // the level's node budget, in force from the second iteration on
 
+// The guard's verdict on each root move, made before the search from the exchanges each move allows:
+// the material it keeps, and whether the guard lets it be played.
+struct Guarded {
+    Move move;
+    int kept;
+    bool allowed;
+};
+Guarded guarded[MAX_PLY_MOVES];
+int guarded_count;
+
+bool guard_allows(Move m) {
+    for (int i = 0; i < guarded_count; ++i)
+        if (guarded[i].move == m) return guarded[i].allowed;
+    return true;
+}
+
 // The root of a level's iteration: every move is searched with a window whose floor lies the
 // candidate margin below the best so far, so that the scores of all moves near the best are exact.
 int root_search(int depth) {
@@ -104,13 +120,18 @@ int root_search(int depth) {
     keep_root_moves();
     if (pv_follow) boost_pv_move();
     int best = -MATE_SCORE;
+    // The floor lies the margin below the best move the guard allows, so that every allowed move
+    // near it has an exact score, also when the best of all is set aside.
+    int best_allowed = -MATE_SCORE;
+    bool allowed_seen = false;
     iteration_count = 0;
     MoveWalk walk = start_move_walk(hash_move, safety);
     for (Move move; make_next_move(walk, move);) {
-        int floor = iteration_count == 0 ? -MATE_SCORE : best - candidate_margin;
+        int floor = allowed_seen ? best_allowed - candidate_margin : -MATE_SCORE;
         if (floor < -MATE_SCORE) floor = -MATE_SCORE;
         const int x = -alpha_beta(-MATE_SCORE, -floor, depth - 1);
         undo_move();
+        if (guard_allows(move) && (!allowed_seen || x > best_allowed)) best_allowed = x, allowed_seen = true;
         iteration_scores[iteration_count++] = RootScore{move, x};
         if (iteration_count == 1 || x > best) {
             best = x;
@@ -193,6 +214,35 @@ int best_root_score() {
     return best;
 }
 
+// The guard's verdict on every legal root move (guarded[]): a move after whose exchanges the side
+// keeps `guard` less material than it has now, or than the best move keeps when no move keeps as
+// much, is set aside. When a piece is attacked already (as the level sees it), the guard is
+// GUARD_ATTACKED and the exchanges are judged with full sight: a level that sees its piece attacked
+// saves it, even where it would overlook a capture from afar.
+void judge_root_moves(int guard) {
+    const int saved_blindness = level_far_blindness;
+    if (material_threatened() >= THREAT) {
+        if (guard > GUARD_ATTACKED) guard = GUARD_ATTACKED;
+        level_far_blindness = 0;
+    }
+    generate_moves();
+    keep_root_moves();
+    guarded_count = 0;
+    int best_kept = -MATE_SCORE;
+    for (int i = ply_start[0]; i < ply_end[0]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!do_move(m)) continue;
+        undo_move();
+        const int kept = material_kept(m);
+        guarded[guarded_count++] = Guarded{m, kept, true};
+        if (kept > best_kept) best_kept = kept;
+    }
+    level_far_blindness = saved_blindness;
+    const int now = material_of(side_to_move) - material_of(side_waiting);
+    const int reference = best_kept < now ? best_kept : now;
+    for (int i = 0; i < guarded_count; ++i) guarded[i].allowed = guarded[i].kept > reference - guard;
+}
+
 bool is_mate_score(int score) { return score >= MATE_SCORE - PLY_LIMIT || score <= PLY_LIMIT - MATE_SCORE; }
 
 // A number in [0, 1) drawn from the game's seed, the position and the moves played.
@@ -206,7 +256,7 @@ double seeded_unit() {
 // has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest,
 // those within the margin of the best score are the candidates, and the seed chooses among them by a
 // softmax of their scores, or the best is taken without variety.
-Move choose_root_move(int margin, int temperature, int guard) {
+Move choose_root_move(int margin, int temperature) {
     // A first iteration that the GUI's limits cut short: the moves it had searched.
     if (root_count == 0) {
         std::memcpy(root_scores, iteration_scores, sizeof(RootScore) * size_t(iteration_count));
@@ -214,20 +264,11 @@ Move choose_root_move(int margin, int temperature, int guard) {
     }
     if (root_count == 0) return pv_moves[0][0];
     bool allowed[MAX_PLY_MOVES];
-    int kept[MAX_PLY_MOVES];
-    int best_kept = -MATE_SCORE;
-    for (int i = 0; i < root_count; ++i) {
-        kept[i] = material_kept(root_scores[i].move);
-        if (kept[i] > best_kept) best_kept = kept[i];
-    }
-    const int now = material_of(side_to_move) - material_of(side_waiting);
-    const int reference = best_kept < now ? best_kept : now;
-    if (guard > GUARD_ATTACKED && material_threatened() >= THREAT) guard = GUARD_ATTACKED;
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
     const bool walks_matter = !side_in_check(side_to_move) && piece_count[side_waiting][QUEEN] > 0;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = kept[i] > reference - guard || score >= MATE_SCORE - PLY_LIMIT;
+        allowed[i] = guard_allows(root_scores[i].move) || score >= MATE_SCORE - PLY_LIMIT;
         // With the other queen on the board and no check, a king steps only as the best move.
         if (walks_matter && is_king_step(root_scores[i].move) && score < best_root_score()) allowed[i] = false;
         if (score > best) best = score, best_index = i;
@@ -341,14 +382,15 @@ void search_at_level(int quiet) {
     root_count = 0;
     level_mate_sight = full ? 100 : level.mate_sight;
     level_far_blindness = full ? 0 : level.far_blindness;
+    judge_root_moves(full ? GUARD_PIECE : level.guard);
     search_root = root_search;
     iterate_search(quiet);
     search_root = nullptr;
     evaluation_noise = 0;
     depth_limit = saved_depth;
     node_limit = saved_nodes;
-    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
-                                    full ? GUARD_PIECE : level.guard);
+    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature);
+    guarded_count = 0;
     level_mate_sight = 0;
     level_far_blindness = 0;
     // The score of the move chosen: its own in the level's search.

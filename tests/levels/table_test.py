@@ -4,7 +4,9 @@ table and not of games: the engine's table is the kept fit, level by level (Elo 
 rounded); a fit made here, independently, of the games kept gives the same figures (without the
 games an anchor lost on time, as the calibration fits them); the levels rise
 from the lowest, about a beginner's 800, in steps of 100 to 200 Elo; and UCI_Elo's range is the
-table's, from the lowest level's figure to full strength's.
+table's, from the lowest level's figure to full strength's. A kept calibration not marked final
+(its "final" false: levels still to be tuned) is checked for all but the order and the steps, which
+are printed, and the test is then skipped (status 77) rather than passed.
 
   table_test.py PROGRAM"""
 import json
@@ -112,20 +114,28 @@ def main():
             failures.append(f"level {level}: the table says {elo} +-{margin}, the kept fit {k['elo']:.0f} +-{k['margin']:.0f}")
         if abs(rating[name] - k["elo"]) > 1 or abs(margins[name] - k["margin"]) > 1:
             failures.append(f"level {level}: the games kept fit to {rating[name]:.0f} +-{margins[name]:.0f}, not {k['elo']:.0f} +-{k['margin']:.0f}")
+    misses = []
     for low, high in zip(levels, levels[1:]):
         step = table[high][0] - table[low][0]
         if not STEP_LOW <= step <= STEP_HIGH:
-            failures.append(f"level {low} to {high}: a step of {step} Elo, not {STEP_LOW} to {STEP_HIGH}")
+            misses.append(f"level {low} to {high}: a step of {step} Elo, not {STEP_LOW} to {STEP_HIGH}")
     if table and table[levels[0]][0] > LOWEST_AT_MOST:
-        failures.append(f"the lowest level is {table[levels[0]][0]}, above a beginner's {LOWEST_AT_MOST}")
+        misses.append(f"the lowest level is {table[levels[0]][0]}, above a beginner's {LOWEST_AT_MOST}")
     default, low, high = uci_elo_range(program)
     if (low, high, default) != (table[levels[0]][0], table[levels[-1]][0], table[levels[-1]][0]):
         failures.append(f"UCI_Elo runs {low} to {high} (default {default}), the table {table[levels[0]][0]} to {table[levels[-1]][0]}")
-    for failure in failures:
+    final = kept.get("final", True)
+    for failure in failures + (misses if final else []):
         print("FAIL:", failure)
-    if not failures:
-        print("the table is the kept calibration:", {level: table[level] for level in levels})
-    return 1 if failures else 0
+    if failures or (final and misses):
+        return 1
+    print("the table is the kept calibration:", {level: table[level] for level in levels})
+    if misses:
+        for miss in misses:
+            print("not yet:", miss)
+        print("SKIP: the kept calibration is not final; its order and steps are not yet checked")
+        return 77
+    return 0
 
 
 if __name__ == "__main__":

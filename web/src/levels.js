@@ -3,17 +3,17 @@
 // below full strength is set through UCI's Skill Level, and each game gets a seed of its own, so
 // that the page's fresh runs (one process a move) play one game and not a new one at every move.
 export const LEVELS = [
-  { level: 11, elo: 2506 },
-  { level: 10, elo: 2410 },
-  { level: 9, elo: 2270 },
-  { level: 8, elo: 2160 },
-  { level: 7, elo: 2053 },
-  { level: 6, elo: 1825 },
-  { level: 5, elo: 1671 },
-  { level: 4, elo: 1501 },
-  { level: 3, elo: 1320 },
-  { level: 2, elo: 1211 },
-  { level: 1, elo: 1051 },
+  { level: 11, elo: 1813 },
+  { level: 10, elo: 1833 },
+  { level: 9, elo: 1722 },
+  { level: 8, elo: 1590 },
+  { level: 7, elo: 1493 },
+  { level: 6, elo: 1243 },
+  { level: 5, elo: 1122 },
+  { level: 4, elo: 1037 },
+  { level: 3, elo: 710 },
+  { level: 2, elo: 587 },
+  { level: 1, elo: 313 },
 ];
 export const FULL_STRENGTH = 11;
 
