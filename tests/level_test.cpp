@@ -22,13 +22,14 @@ namespace {
 class LevelTest : public EngineTest {};
 
 // The move that `level` chooses in the position with a fixed seed.
-std::string level_move(const char *fen, int level, uint64_t seed) {
+// (Full strength has no depth of its own: `depth` bounds it.)
+std::string level_move(const char *fen, int level, uint64_t seed, int depth = MAX_PLY) {
     set_position(fen);
     set_level(level);
     variety_wanted = level < FULL_STRENGTH;
     seed_setting = seed;
     start_game_seed();
-    depth_limit = MAX_PLY;
+    depth_limit = depth;
     search_allowance_ms = INT32_MAX;
     search_at_level(1);
     return text_of(pv_moves[0][0]);
@@ -131,7 +132,7 @@ TEST_F(LevelTest, FromLevelFourUpAMateInOneIsPlayedAndNoneAllowed) {
     for (const MatePosition &position : MATE_POSITIONS) {
         for (int level = 4; level <= FULL_STRENGTH; ++level) {
             for (uint64_t seed = 1; seed <= 6; ++seed) {
-                const std::string move = level_move(position.fen, level, seed);
+                const std::string move = level_move(position.fen, level, seed, 6);
                 if (!position.mating.empty()) {
                     EXPECT_TRUE(position.mating.count(move))
                         << position.what << ", level " << level << ", seed " << seed << ": " << move;

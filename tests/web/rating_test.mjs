@@ -71,11 +71,13 @@ test('a scripted series of games moves the proposed level up while the player wi
     proposed.push(level);
     chosen = p.value;
   }
-  const up = proposed.slice(0, 5), down = proposed.slice(5);
+  // Up and down by the levels' Elo (the table's order), which the nearest level follows.
+  const elo = proposed.map(levelElo);
+  const up = elo.slice(0, 5), down = elo.slice(5);
   for (let i = 1; i < up.length; i++) assert.ok(up[i] >= up[i - 1], `up: ${proposed}`);
   for (let i = 1; i < down.length; i++) assert.ok(down[i] <= down[i - 1], `down: ${proposed}`);
-  assert.ok(Math.max(...up) > proposed[0], `the wins raise the level: ${proposed}`);
-  assert.ok(proposed[proposed.length - 1] < Math.max(...up), `the losses lower it: ${proposed}`);
+  assert.ok(Math.max(...up) > elo[0], `the wins raise the level: ${proposed}`);
+  assert.ok(elo[elo.length - 1] < Math.max(...up), `the losses lower it: ${proposed}`);
   // A draw against the level itself leaves the estimate where a draw at that Elo puts it.
   const before = loadResults(storage);
   afterGame({ reason: 'stalemate' }, 'b', chosen, LEVELS, note, storage);
