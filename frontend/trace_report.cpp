@@ -175,18 +175,11 @@ void trace_command(const char *args) {
         std::fflush(stdout);
         return;
     }
-    // The depth alone limits a traced search (and the cap on its nodes); the front end's limits stay.
-    const int saved_depth = depth_limit;
-    const int32_t saved_allowance = search_allowance_ms;
-    const long long saved_node_limit = node_limit;
-    depth_limit = depth;
-    search_allowance_ms = INT32_MAX;
-    node_limit = LLONG_MAX;
+    // The depth alone limits a traced search (and the cap on its nodes).
+    SearchLimits limits;
+    limits.depth = depth;
     trace_start();
-    iterate_search<SearchTrace>(1);
+    iterate_search<SearchTrace>({limits, LevelSearch{}}, 1);
     trace_finish(search_aborted != 0);
-    depth_limit = saved_depth;
-    search_allowance_ms = saved_allowance;
-    node_limit = saved_node_limit;
     print_trace(depth, compact);
 }

@@ -447,7 +447,8 @@ struct GoLimits {
     Move search_moves[MAX_PLY_MOVES];
     int search_move_count = 0;
 };
-GoLimits go_limits;  // those of the running "go", which "ponderhit" puts in force
+GoLimits go_limits;           // those of the running "go", which "ponderhit" puts in force
+SearchLimits running_limits;  // the limits of the running search, as "go" or "ponderhit" made them
 
 // The words of "go"; "searchmoves" takes the words up to the next of them as its moves.
 const char *const go_words[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
@@ -506,11 +507,11 @@ void read_go_limits(const char *s, GoLimits &limits) {
     }
 }
 
-// Sets the search limits from "go": the allowance in milliseconds, the depth, the node limit and the
+// The search limits of "go": the allowance in milliseconds, the depth, the node limit and the
 // mate to prove. A search that has none of the first three is open-ended. Iterations deeper than
 // MAX_PLY would search the same tree again, since no node lies deeper. A clock given for the other
 // side only leaves the side to move no time: it moves at once, at the least depth.
-void apply_go_limits(const GoLimits &limits) {
+SearchLimits search_limits_of(const GoLimits &limits) {
     long long allowance = LLONG_MAX;
     const bool no_time = !limits.infinite && limits.time_left[side_to_move] == NOT_GIVEN &&
                          limits.time_left[side_to_move ^ 1] != NOT_GIVEN;
@@ -523,32 +524,34 @@ void apply_go_limits(const GoLimits &limits) {
             if (share < allowance) allowance = share;
         }
     }
-    search_allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
+    SearchLimits search;
+    search.allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
     const long long depth = no_time ? 1 : limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
-    depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
-    node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
+    search.depth = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
+    search.nodes = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
-    mate_limit = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    search.mate = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
     search_open_ended = limits.infinite ||
                         (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN && !no_time);
     search_infinite = limits.infinite;
-    search_mate_only = mate_limit > 0 && search_open_ended && !limits.infinite;
+    search_mate_only = search.mate > 0 && search_open_ended && !limits.infinite;
+    return search;
 }
 
 // "go ponder": the search thinks on the opponent's time, without any limit, until "ponderhit" puts the
 // limits of its "go" in force or "stop" ends it.
-void start_pondering() {
-    search_allowance_ms = INT32_MAX;
-    depth_limit = MAX_PLY;
-    node_limit = LLONG_MAX;
-    mate_limit = 0;
+SearchLimits start_pondering() {
     search_pondering = search_infinite = search_open_ended = true;
     search_mate_only = false;
+    SearchLimits limits;
+    limits.depth = MAX_PLY;
+    return limits;
 }
 
 // Whether the move of a search that is over waits for "stop" (or "ponderhit").
 bool move_waits() {
-    return search_infinite || (search_mate_only && !mate_limit_reached(search_progress.finished_score));
+    return search_infinite ||
+           (search_mate_only && !mate_limit_reached(running_limits.mate, search_progress.finished_score));
 }
 
 // "ponderhit" while a search ponders: the limits of its "go" count from now on, the clock share taken
@@ -558,10 +561,11 @@ bool move_waits() {
 bool ponder_hit(bool searching) {
     if (!search_pondering) return false;
     search_pondering = false;
-    apply_go_limits(go_limits);
+    running_limits = search_limits_of(go_limits);
     if (!searching) return !move_waits();
-    restart_limits_now();
-    return search_progress.depth > depth_limit || mate_limit_reached(search_progress.finished_score);
+    restart_limits_now(running_limits);
+    return search_progress.depth > running_limits.depth ||
+           mate_limit_reached(running_limits.mate, search_progress.finished_score);
 }
 
 // Takes in the lines that have arrived and that the search has not heard (all of them, when it was too
@@ -595,23 +599,18 @@ void go_command(const char *args) {
     read_go_limits(args, go_limits);
     limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
     keep_root_moves();
-    if (go_limits.ponder)
-        start_pondering();
-    else
-        apply_go_limits(go_limits);
+    running_limits = go_limits.ponder ? start_pondering() : search_limits_of(go_limits);
     stop_received = false;
     search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        search_at_level(0);
+        search_at_level(running_limits, 0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
         if (!quit_received) print_unfinished_iteration();
     }
     if (!stop_received && move_waits()) answer_input(true);  // the move waits for "stop" (or "ponderhit")
-    node_limit = LLONG_MAX;
-    mate_limit = 0;
     search_infinite = search_mate_only = search_pondering = search_open_ended = false;
     if (root_moves_limited()) {
         limit_root_moves(nullptr, 0);

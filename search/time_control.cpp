@@ -2,13 +2,19 @@
 
 #include <climits>
 
-#include "search/limits.h"
-
 int time_limit = LONG_TIME_LIMIT;
+int depth_limit = START_DEPTH_LIMIT;
 
 int32_t time_limit_ms() {
     const long long ms = (long long)time_limit * MS_PER_TIME_UNIT;
     return int32_t(ms > MAX_ALLOWANCE_MS ? MAX_ALLOWANCE_MS : ms);
+}
+
+SearchLimits console_search_limits() {
+    SearchLimits limits;
+    limits.allowance_ms = time_limit_ms();
+    limits.depth = depth_limit;
+    return limits;
 }
 
 int xboard_clock_share_cs(long long clock_cs) {

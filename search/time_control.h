@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "position/types.h"
+#include "search/limits.h"
 
 // The unit of the console's and XBoard's time: a second in oxel, a hundredth of a second in oxel_tt.
 constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
@@ -13,6 +14,14 @@ constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
 // The time per move of the console and XBoard, in that unit: set by "st", by "sd" (to LONG_TIME_LIMIT)
 // and by XBoard's "time".
 extern int time_limit;
+
+// The depth of the console's and XBoard's search, set by "sd" (and to DEPTH_WITHOUT_LIMIT by "st"),
+// START_DEPTH_LIMIT at start-up.
+extern int depth_limit;
+constexpr int START_DEPTH_LIMIT = 4;
+
+// The limits of the console's and XBoard's search: time_limit and depth_limit.
+SearchLimits console_search_limits();
 
 // 10000 units: 10000 s in oxel, but only 100 s in oxel_tt.
 constexpr int LONG_TIME_LIMIT = 10000;

@@ -27,8 +27,7 @@ using DriverTest = EngineTest;
 void prepare_search(const char *fen) {
     reset_engine();
     set_position(fen);
-    start_search_clock();
-    start_node_count();
+    start_limits(SearchLimits{});
     pv_follow = 1;
 }
 
@@ -242,25 +241,24 @@ TEST_F(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
 
 TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     time_limit = 1;
-    search_allowance_ms = time_limit_ms();
-    start_search_clock();
+    start_search_clock(time_limit_ms());
 #if OXEL_TT
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 10);
 #else
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 1000);
 #endif
     time_limit = INT_MAX;
-    search_allowance_ms = time_limit_ms();
-    start_search_clock();
+    start_search_clock(time_limit_ms());
     EXPECT_GT(search_elapsed_ms(search_stop_ms), 24 * 3600 * 1000);  // large, and never negative
 }
 
 TEST_F(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Snapshot before = snapshot();
-    search_allowance_ms = 0;  // the first clock check, at node 1024, ends the search
-    depth_limit = 20;
-    iterate_search(1);
+    SearchLimits limits;
+    limits.allowance_ms = 0;  // the first clock check, at node 1024, ends the search
+    limits.depth = 20;
+    iterate_search({limits, LevelSearch{}}, 1);
     EXPECT_EQ(search_aborted, 1);
     EXPECT_EQ(node_count, 1024);
     EXPECT_TRUE(snapshot() == before);
@@ -281,10 +279,10 @@ void search_with_listener(long long limit, int depth, bool stop) {
     checks_seen.clear();
     stop_after = stop;
     search_listener = record_check;
-    node_limit = limit;
-    depth_limit = depth;
-    iterate_search(1);
-    node_limit = LLONG_MAX;
+    SearchLimits limits;
+    limits.nodes = limit;
+    limits.depth = depth;
+    iterate_search({limits, LevelSearch{}}, 1);
     search_listener = nullptr;
 }
 
@@ -341,9 +339,10 @@ TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
 
 TEST_F(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
     set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
-    depth_limit = 1;
+    SearchLimits limits;
+    limits.depth = 1;
     testing::internal::CaptureStdout();
-    iterate_search(0);
+    iterate_search({limits, LevelSearch{}}, 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text_of(pv_moves[0][0]), "e4d5");
     int lines = 0;

@@ -14,6 +14,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/trace.h"
 #include "search/tt.h"
 #include "test_support.h"
@@ -143,13 +144,14 @@ Outcome search_to(const char *fen, std::initializer_list<const char *> moves, Ru
     set_position(fen);
     play(moves);
     repetitions_and_mate_distance = rules == UCI;
-    depth_limit = depth;
+    SearchLimits limits;
+    limits.depth = depth;
     if (traced) {
         trace_start();
-        iterate_search<SearchTrace>(1);
+        iterate_search<SearchTrace>({limits, LevelSearch{}}, 1);
         trace_finish(search_aborted != 0);
     } else {
-        iterate_search(1);
+        iterate_search({limits, LevelSearch{}}, 1);
     }
     Outcome outcome{node_count, search_progress.finished_score, {}};
     for (int j = 0; j < pv_length[0]; ++j) outcome.line.push_back(text_of(pv_moves[0][j]));
