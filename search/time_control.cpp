@@ -52,3 +52,8 @@ int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves
     if (share > usable / 2) share = usable / 2;
     return int32_t(share < 1 ? 1 : share);
 }
+
+int32_t game_clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms) {
+    auto held = [](long long ms) { return ms < LONGEST_GAME_CLOCK_MS ? ms : LONGEST_GAME_CLOCK_MS; };
+    return clock_share_ms(held(time_left_ms), held(increment_ms), moves_to_go, overhead_ms);
+}

@@ -42,3 +42,9 @@ int xboard_clock_share_cs(long long clock_cs);
 // grows with the overhead, the time each move costs the clock besides the search, and the share never
 // plans to end a move with less than the reserve on the clock.
 int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);
+
+// UCI's clock share: a clock far beyond any game (a GUI's stand-in for no limit, or a fault) counts as
+// LONGEST_GAME_CLOCK_MS, and so does such an increment, so that no move plans on more than a share of
+// a day's play.
+constexpr long long LONGEST_GAME_CLOCK_MS = 24LL * 3600 * 1000;
+int32_t game_clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);

@@ -337,6 +337,26 @@ TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
             << c.left << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
 }
 
+// UCI's share: a game's clock as above; a clock of more than a day, which no game has, counts as a day
+// (a day's reserve is 20 + 250 + 4320000 ms), and so does such an increment.
+TEST_F(ClockTest, AClockBeyondAnyGameIsHeldToADaysShare) {
+    struct Case {
+        long long left, increment;
+        int moves_to_go;
+        int32_t share;
+    };
+    const Case cases[] = {
+        {60000, 2000, 10, 56730 / 10 + 1500},  // a game's clock: the share above
+        {LONGEST_GAME_CLOCK_MS, 0, 0, 82079730 / 30},
+        {99999999999, 0, 0, 82079730 / 30},  // about 46 minutes, not 8 hours
+        {99999999999, 0, 1, 82079730 / 2},   // the last move before the time control: half a day
+        {LLONG_MAX, LLONG_MAX, 0, 82079730 / 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(game_clock_share_ms(c.left, c.increment, c.moves_to_go, 50), c.share)
+            << c.left << " " << c.increment << " " << c.moves_to_go;
+}
+
 TEST_F(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
     set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     SearchLimits limits;
