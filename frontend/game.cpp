@@ -67,7 +67,7 @@ void reset_engine() {
     search_aborted = 0;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
-    repetitions_and_mate_distance = false;
+    play_to_win = false;
     evaluation_noise = 0;
     variety_wanted = false;
     seed_setting = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/program_name.h"
 #include "position/position.h"
 #include "position/text.h"
 #include "search/limits.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int TRACE_FORMAT_VERSION = 1;
-const char *const build_name = OXEL_TT ? "oxel_tt" : "oxel";
 
 // The move's coordinate text, or `none` for no move.
 const char *move_label(uint16_t traced, char text[6], const char *none) {
@@ -103,13 +103,13 @@ void print_compact_line(const TraceIteration &iteration, int depth) {
 
 void print_trace(int depth, bool compact) {
     if (compact)
-        std::printf("trace %d compact %d %s %s\n", depth, TRACE_FORMAT_VERSION, build_name,
+        std::printf("trace %d compact %d %s %s\n", depth, TRACE_FORMAT_VERSION, PROGRAM_NAME,
                     side_to_move == WHITE ? "w" : "b");
     else
         std::printf(
             "trace %d: %s searches for %s to depth %d, a line a node, indented by ply; * marks the "
             "principal variation\n",
-            depth, build_name, side_to_move == WHITE ? "White" : "Black", depth);
+            depth, PROGRAM_NAME, side_to_move == WHITE ? "White" : "Black", depth);
     int iteration = 0;
     for (int i = 0; i < trace_length; ++i) {
         if (compact && i > 0 && trace_nodes[i].ply == 0) {

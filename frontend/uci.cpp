@@ -11,6 +11,7 @@
 
 #include "frontend/eval_report.h"
 #include "frontend/game.h"
+#include "frontend/program_name.h"
 #include "frontend/trace_report.h"
 #include "frontend/uci_input.h"
 #include "position/attack.h"
@@ -28,8 +29,6 @@
 #include "search/tt.h"
 
 namespace {
-
-const char *const engine_name = OXEL_TT ? "oxel_tt" : "oxel";
 
 constexpr int FEN_CAPACITY = 256;
 
@@ -60,7 +59,7 @@ int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 bool ponder_option;
 
 // The search plays to win: a repeated position is a draw, and a mate stored in the table keeps its
-// distance (repetitions_and_mate_distance). Off, the search is the console's and XBoard's.
+// distance (play_to_win). Off, the search is the console's and XBoard's.
 const char *const PLAY_TO_WIN_OPTION = "Repetitions And Mate Distance";
 
 // A white-space-delimited word of a line, in place.
@@ -165,8 +164,7 @@ Option options[] = {
     {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, MOVE_OVERHEAD_DEFAULT, &overhead_value,
      [] { move_overhead_ms = int(overhead_value); }, "a number of milliseconds"},
     {"Ponder", CHECK, 0, 1, 0, &ponder_value, [] { ponder_option = ponder_value; }, nullptr},
-    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { repetitions_and_mate_distance = play_to_win_value; },
-     nullptr},
+    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { play_to_win = play_to_win_value; }, nullptr},
     {"UCI_LimitStrength", CHECK, 0, 1, 0, &limit_strength, level_options_changed, nullptr},
     {"UCI_Elo", SPIN, 0, 0, 0, &elo_setting, level_options_changed, "a number"},
     {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
@@ -183,14 +181,14 @@ void reset_options() {
     for (Option &o : options) *o.value = o.default_value;
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
     ponder_option = false;
-    repetitions_and_mate_distance = true;
+    play_to_win = true;
     seed_setting = 0;
     variety_wanted = false;
     set_level(FULL_STRENGTH);
 }
 
 void identify() {
-    std::printf("id name %s %s\n", engine_name, OXEL_VERSION);
+    std::printf("id name %s %s\n", PROGRAM_NAME, OXEL_VERSION);
     std::printf("id author the oxel developers\n");
     for (const Option &o : options) {
         if (o.type == SPIN)

@@ -29,9 +29,9 @@ void print_uci_info(int depth, int score) {
     const long elapsed = search_elapsed_ms(clock_ms());
     const long long nps = node_count * 1000 / (elapsed > 0 ? elapsed : 1);
     std::printf("info depth %d ", depth);
-    if (score > MATE_SCORE - PLY_LIMIT)
+    if (is_mate_score(score) && score > 0)
         std::printf("score mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < PLY_LIMIT - MATE_SCORE)
+    else if (is_mate_score(score))
         std::printf("score mate %d", -((MATE_SCORE + score) / 2));
     else
         std::printf("score cp %d", score);
@@ -80,7 +80,6 @@ void finish_iteration(int depth, int score) {
 }  // namespace
 
 int thinking_format = THINKING_LINES;
-bool repetitions_and_mate_distance = false;
 SearchProgress search_progress;
 
 void update_root_line(Move m, int score) {

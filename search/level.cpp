@@ -57,13 +57,8 @@ constexpr int GUARD_PIECE = 200;
 constexpr int THREAT = 200;
 constexpr int GUARD_ATTACKED = 100;
 
-// splitmix64's finaliser: every bit of the word stirs every bit of the result.
-uint64_t mix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+// splitmix64's output for the state x: every bit of the word stirs every bit of the result.
+uint64_t mix(uint64_t x) { return splitmix64(x); }
 
 // The position's key: the table's in the hashing build, made from the pieces in the plain build.
 uint64_t level_key() { return key_in_either_build(); }
@@ -166,8 +161,6 @@ int material_kept(Move m) {
     return kept;
 }
 
-bool is_mate_score(int score) { return score >= MATE_SCORE - PLY_LIMIT || score <= PLY_LIMIT - MATE_SCORE; }
-
 // A number in [0, 1) drawn from the game's seed, the position and the moves played.
 double seeded_unit() {
     const uint64_t r = mix(game_seed ^ mix(level_key() ^ mix(uint64_t(game_length))));
@@ -199,12 +192,12 @@ Move choose_root_move(int margin, int temperature, int guard) {
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = kept[i] > reference - guard || score >= MATE_SCORE - PLY_LIMIT;
+        allowed[i] = kept[i] > reference - guard || (is_mate_score(score) && score > 0);
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
     // Every move that keeps the material is mated: the others are no worse.
-    if (best_allowed_index < 0 || (best_allowed <= PLY_LIMIT - MATE_SCORE && best > best_allowed))
+    if (best_allowed_index < 0 || (is_mate_score(best_allowed) && best_allowed < 0 && best > best_allowed))
         return root_scores[best_index].move;
     if (!variety_wanted || temperature <= 0) return root_scores[best_allowed_index].move;
     double weight[MAX_PLY_MOVES], total = 0;

@@ -7,6 +7,7 @@
 
 #include "position/types.h"
 #include "search/limits.h"
+#include "search/play_to_win.h"
 #include "search/trace.h"
 
 // How a level's search differs from the engine's own (search/level.h); the defaults are the engine's.
@@ -60,12 +61,6 @@ void print_unfinished_iteration();
 
 // The length of the line whose first move the last search gives (pv_moves[0][0] onward).
 int given_line_length();
-
-// Whether the search plays to win: it scores a position that occurred before as a draw, and keeps
-// mate scores in the table counted from the node that stores them, so that a stored mate stays true
-// wherever it is found again. The UCI loop turns it on (its option "Repetitions And Mate Distance");
-// the console, XBoard and the bench search without it, as they always have.
-extern bool repetitions_and_mate_distance;
 
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 template <class Trace = NoTrace>

@@ -16,12 +16,12 @@
 // counted from the node that stores them and gives them back counted from the root of the node that
 // finds them; otherwise it holds every score as the searcher returned it.
 inline int score_for_table(int score) {
-    if (!repetitions_and_mate_distance) return score;
-    return score > MATE_BOUND ? score + search_ply : score < -MATE_BOUND ? score - search_ply : score;
+    if (!play_to_win || !is_mate_score(score)) return score;
+    return score > 0 ? score + search_ply : score - search_ply;
 }
 inline int stored_score(const TtEntry &e) {
-    if (!repetitions_and_mate_distance) return e.score;
-    return e.score > MATE_BOUND ? e.score - search_ply : e.score < -MATE_BOUND ? e.score + search_ply : e.score;
+    if (!play_to_win || !is_mate_score(e.score)) return e.score;
+    return e.score > 0 ? e.score - search_ply : e.score + search_ply;
 }
 
 // Whether a stored score ends a node searched with the window alpha..beta.

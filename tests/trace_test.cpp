@@ -143,7 +143,7 @@ Outcome search_to(const char *fen, std::initializer_list<const char *> moves, Ru
     reset_engine();
     set_position(fen);
     play(moves);
-    repetitions_and_mate_distance = rules == UCI;
+    play_to_win = rules == UCI;
     SearchLimits limits;
     limits.depth = depth;
     if (traced) {
@@ -260,7 +260,7 @@ void check_trace(const Outcome &search, const std::string &where) {
         case TRACE_FIFTY_MOVES: EXPECT_EQ(node.score, 0); break;
         case TRACE_PLY_LIMIT: EXPECT_EQ(node.ply, MAX_PLY); break;
         case TRACE_REPETITION:
-            EXPECT_TRUE(repetitions_and_mate_distance);
+            EXPECT_TRUE(play_to_win);
             EXPECT_GT(node.ply, 0);
             EXPECT_EQ(node.score, 0);
             EXPECT_EQ(node.listed, 0);
