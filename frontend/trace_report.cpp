@@ -178,7 +178,12 @@ void trace_command(const char *args) {
     // The depth alone limits a traced search (and the cap on its nodes).
     SearchLimits limits;
     limits.depth = depth;
-    trace_start();
+    if (!trace_start()) {
+        std::printf("trace needs %d MB of memory, which is not to be had.\n",
+                    int(sizeof(TraceNode) * TRACE_CAPACITY / 1000000));
+        std::fflush(stdout);
+        return;
+    }
     iterate_search<SearchTrace>({limits, LevelSearch{}}, 1);
     trace_finish(search_aborted != 0);
     print_trace(depth, compact);
