@@ -39,8 +39,8 @@ def instructions(valgrind_report):
 def ratio_in_words(old, new):
     """The ratio new/old and, in words, which executes fewer instructions."""
     ratio = new / old
-    if new == old:
-        return f"{ratio:.4f}: the same instructions"
+    if abs(new - old) < old * 0.0005:
+        return f"{ratio:.4f}: the same instructions, to within 0.05%"
     words = "fewer" if new < old else "more"
     return f"{ratio:.4f}: the work tree executes {abs(new - old) / old:.1%} {words} instructions"
 
