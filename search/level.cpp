@@ -61,13 +61,8 @@ constexpr int GUARD_ATTACKED = 100;
 // The salts that keep a level's draws apart: the mate it sees, the captures it overlooks.
 constexpr uint64_t MATE_SALT = 0x6d617465ull, CAPTURE_SALT = 0x63617074ull;
 
-// splitmix64's finaliser: every bit of the word stirs every bit of the result.
-uint64_t mix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+// splitmix64's output for the state x: every bit of the word stirs every bit of the result.
+uint64_t mix(uint64_t x) { return splitmix64(x); }
 
 // The position's key: the table's in the hashing build, made from the pieces in the plain build.
 uint64_t level_key() { return key_in_either_build(); }
@@ -81,8 +76,6 @@ struct RootScore {
 RootScore iteration_scores[MAX_PLY_MOVES];  // the running iteration's
 RootScore root_scores[MAX_PLY_MOVES];       // the last finished iteration's
 int iteration_count, root_count;
-int candidate_margin;        // of the running search
-long long level_node_limit;  // the level's node budget, in force from the second iteration on
 
 // The guard's verdict on each root move, made before the search from the exchanges each move allows:
 // the material it keeps, and whether the guard lets it be played.
@@ -100,16 +93,9 @@ bool guard_allows(Move m) {
     return true;
 }
 
-// The root of a level's iteration: every move is searched with a window whose floor lies the
-// candidate margin below the best so far, so that the scores of all moves near the best are exact.
-int root_search(int depth) {
-    // The first iteration always ends (unless the GUI's own limits stop it), so that every move has a
-    // score for the guard, and so does the second of a level that sees every mate, so that it sees
-    // each mate in one the other side could reply with; the level's node budget counts from then on.
-    if (depth >= (level_mate_sight >= 100 ? 3 : 2) && node_limit > level_node_limit) {
-        node_limit = level_node_limit;
-        if (next_check_node > node_limit) next_check_node = node_limit;
-    }
+}  // namespace
+
+int level_root_search(int depth, int candidate_margin) {
     count_node();
     pv_length[0] = 0;
     uint16_t hash_move = NO_HASH_MOVE;
@@ -144,6 +130,8 @@ int root_search(int depth) {
     if (iteration_count == 0) return safety.in_check ? -MATE_SCORE : 0;
     return best;
 }
+
+namespace {
 
 int material_of(int colour) {
     int sum = 0;
@@ -243,8 +231,6 @@ void judge_root_moves(int guard) {
     for (int i = 0; i < guarded_count; ++i) guarded[i].allowed = guarded[i].kept > reference - guard;
 }
 
-bool is_mate_score(int score) { return score >= MATE_SCORE - PLY_LIMIT || score <= PLY_LIMIT - MATE_SCORE; }
-
 // A number in [0, 1) drawn from the game's seed, the position and the moves played.
 double seeded_unit() {
     const uint64_t r = mix(game_seed ^ mix(level_key() ^ mix(uint64_t(game_length))));
@@ -268,14 +254,14 @@ Move choose_root_move(int margin, int temperature) {
     const bool walks_matter = !side_in_check(side_to_move) && piece_count[side_waiting][QUEEN] > 0;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = guard_allows(root_scores[i].move) || score >= MATE_SCORE - PLY_LIMIT;
+        allowed[i] = guard_allows(root_scores[i].move) || (is_mate_score(score) && score > 0);
         // With the other queen on the board and no check, a king steps only as the best move.
         if (walks_matter && is_king_step(root_scores[i].move) && score < best_root_score()) allowed[i] = false;
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
     // Every move that keeps the material is mated: the others are no worse.
-    if (best_allowed_index < 0 || (best_allowed <= PLY_LIMIT - MATE_SCORE && best > best_allowed))
+    if (best_allowed_index < 0 || (is_mate_score(best_allowed) && best_allowed < 0 && best > best_allowed))
         return root_scores[best_index].move;
     if (!variety_wanted || temperature <= 0) return root_scores[best_allowed_index].move;
     double weight[MAX_PLY_MOVES], total = 0;
@@ -366,32 +352,31 @@ int noisy_evaluation() {
     return held_evaluation(evaluate_position() + int(r % uint64_t(2 * evaluation_noise + 1)) - evaluation_noise);
 }
 
-void search_at_level(int quiet) {
+void search_at_level(const SearchLimits &limits, int quiet) {
     if (current_level == FULL_STRENGTH && !variety_wanted) {
-        iterate_search(quiet);
+        iterate_search({limits, LevelSearch{}}, quiet);
         return;
     }
     const Level &level = level_settings(current_level);
     const bool full = current_level == FULL_STRENGTH;
-    const int saved_depth = depth_limit;
-    const long long saved_nodes = node_limit;
-    if (!full && depth_limit > level.depth) depth_limit = level.depth;
-    level_node_limit = full ? LLONG_MAX : level.nodes;
-    evaluation_noise = full ? 0 : level.noise;
-    candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
+    LevelSearch search;
+    search.root_plays = true;
+    search.candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
+    if (!full) {
+        search.depth = level.depth;
+        search.nodes = level.nodes;
+        search.noise = level.noise;
+        search.mate_sight = level.mate_sight;
+        search.far_blindness = level.far_blindness;
+    }
     root_count = 0;
-    level_mate_sight = full ? 100 : level.mate_sight;
-    level_far_blindness = full ? 0 : level.far_blindness;
+    // The guard judges with the level's sight, as its search does.
+    level_far_blindness = search.far_blindness;
     judge_root_moves(full ? GUARD_PIECE : level.guard);
-    search_root = root_search;
-    iterate_search(quiet);
-    search_root = nullptr;
-    evaluation_noise = 0;
-    depth_limit = saved_depth;
-    node_limit = saved_nodes;
-    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature);
+    iterate_search({limits, search}, quiet);
+    level_far_blindness = search.far_blindness;
+    const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature);
     guarded_count = 0;
-    level_mate_sight = 0;
     level_far_blindness = 0;
     // The score of the move chosen: its own in the level's search.
     int score = search_progress.finished_score;
