@@ -9,8 +9,9 @@
 // Games between the levels themselves stretch their gaps, as games of an engine against itself do:
 // they are played only where no anchor reaches. A game that an anchor loses on time says nothing of
 // the level's play (stockfish with UCI_LimitStrength spends nearly all of its clock, and on a loaded
-// machine it overruns it): the anchors get a move overhead, and the fit leaves out the games an anchor
-// lost on time (-keepflags counts them), which the output counts.
+// machine it overruns it, or answers only after the runner's grace): the anchors get a move overhead,
+// and the fit leaves out the games an anchor lost on time or by a hang (-keepflags counts them),
+// which the output counts.
 //
 //   make calibrate ARGS='-pairs 8 -concurrency 6 -seed 1'
 //   node match/calibrate.mjs -help
@@ -46,7 +47,10 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
                        (default build-match/calibration)
   -fit FILE.json       no games: fit again the games of an earlier calibration (written with the
                        new fit to OUT/calibration.json)
-  -keepflags           fit the games an anchor lost on time too (left out by default)
+  -keepflags           fit the games an anchor lost on time or by a hang too (left out by default)
+  -levelgames all|unanchored
+                       fit every game between levels, or (the default) only those with a level that
+                       scored under 10% against stockfish's lowest, which no anchor measures
   -quiet               no line per pair`;
 
 // The anchors: stockfish's UCI_Elo values, fixed points of the scale, one thread and 16 MB as the
@@ -92,16 +96,39 @@ export function schedule(levels, guess, anchorsPerLevel, pairs) {
   return pairings;
 }
 
-// Whether stockfish, an anchor, lost the game on time.
+// Whether stockfish, an anchor, lost the game on time, or by a hang (no move a second after its
+// clock ran out): on a loaded machine both are the machine's doing, not the level's.
 export function anchorFlagged(r) {
-  if (r.reason !== "time" || r.points === 0.5) return false;
+  if ((r.reason !== "time" && r.reason !== "hang") || r.points === 0.5) return false;
   const loser = r.points === 1 ? r.black : r.white;
   return ANCHORS.some((a) => a.name === loser);
 }
 
-// The games the fit counts: all but those an anchor lost on time, unless asked to keep them.
-export function countedGames(results, keepFlags) {
-  return keepFlags ? results : results.filter((r) => !anchorFlagged(r));
+// A level the anchors do not measure: it scored under UNANCHORED of its points against the lowest
+// anchor (or met none), where a game says little more than that it lost.
+const UNANCHORED = 0.1;
+export function unanchoredLevels(results) {
+  const against = {};
+  for (const r of results) {
+    for (const [me, other, points] of [[r.white, r.black, r.points], [r.black, r.white, 1 - r.points]]) {
+      if (!me.startsWith("level-") || other !== ANCHORS[0].name) continue;
+      const a = against[me] || (against[me] = { points: 0, games: 0 });
+      a.points += points;
+      a.games += 1;
+    }
+  }
+  const levels = new Set(results.flatMap((r) => [r.white, r.black]).filter((p) => p.startsWith("level-")));
+  return new Set([...levels].filter((l) => !against[l] || against[l].points < UNANCHORED * against[l].games));
+}
+
+// The games the fit counts: all but those an anchor lost on time or by a hang (unless keepFlags),
+// and of the games between levels only those with a level the anchors do not measure (unless
+// levelGames is "all"): elsewhere they would stretch the anchored levels apart.
+export function countedGames(results, keepFlags, levelGames = "unanchored") {
+  const kept = keepFlags ? results : results.filter((r) => !anchorFlagged(r));
+  if (levelGames === "all") return kept;
+  const unanchored = unanchoredLevels(kept);
+  return kept.filter((r) => !(r.white.startsWith("level-") && r.black.startsWith("level-")) || unanchored.has(r.white) || unanchored.has(r.black));
 }
 
 // The games lost on time, by pairing: "a vs b": { games, flagged: { player: count } }.
@@ -111,7 +138,7 @@ export function timeLosses(results) {
     const key = `${r.white} vs ${r.black}`.split(" vs ").sort().join(" vs ");
     const p = by[key] || (by[key] = { games: 0, flagged: {} });
     p.games++;
-    if (r.reason === "time" && r.points !== 0.5) {
+    if ((r.reason === "time" || r.reason === "hang") && r.points !== 0.5) {
       const loser = r.points === 1 ? r.black : r.white;
       p.flagged[loser] = (p.flagged[loser] || 0) + 1;
     }
@@ -251,7 +278,7 @@ function parseLevels(text) {
 }
 
 function parseCommandLine(argv) {
-  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-11", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, quiet: false };
+  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-11", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, levelGames: "unanchored", quiet: false };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i], value = () => {
       if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
@@ -270,6 +297,7 @@ function parseCommandLine(argv) {
       case "-seed": o.seed = Number(value()); break;
       case "-quiet": o.quiet = true; break;
       case "-keepflags": o.keepFlags = true; break;
+      case "-levelgames": o.levelGames = value(); break;
       case "-h": case "-help": case "--help": o.help = true; break;
       default: throw new Error(`unknown option "${flag}"`);
     }
@@ -380,10 +408,12 @@ async function main() {
     const { results, pgnFile, seconds } = await playAll(o, table, (line) => console.log(line));
     record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seed: o.seed, seconds, load: load.stop(), pgn: pgnFile, results };
   }
-  const counted = countedGames(record.results, o.keepFlags);
+  const counted = countedGames(record.results, o.keepFlags, o.levelGames);
   const fit = fitRatings(counted, fixedRatings());
   record.fit = fit;
-  record.fitted = o.keepFlags ? "all games" : "all games but those an anchor lost on time";
+  record.fitted = `${o.keepFlags ? "all games" : "all games but those an anchor lost on time or by a hang"}; ${o.levelGames === "all" ? "every game between levels" : "games between levels only with a level under 10% against the lowest anchor"}`;
+  record.levelGames = o.levelGames;
+  record.keepFlags = Boolean(o.keepFlags);
   // A new run's record, or an earlier run's fitted again: OUT/calibration.json.
   fs.mkdirSync(o.out, { recursive: true });
   fs.writeFileSync(path.join(o.out, "calibration.json"), JSON.stringify(record, null, 1) + "\n");
@@ -394,7 +424,7 @@ async function main() {
   console.log(tableText(fit, counted, table, levels));
   const flags = Object.entries(timeLosses(record.results)).filter(([, p]) => Object.keys(p.flagged).length);
   const flagged = flags.reduce((n, [, p]) => n + Object.values(p.flagged).reduce((a, b) => a + b, 0), 0);
-  console.log(`\ngames lost on time: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}; the fit counts ${counted.length} games (${record.fitted})`);
+  console.log(`\ngames lost on time or by a hang: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}; the fit counts ${counted.length} games (${record.fitted})`);
   for (const [key, p] of flags) console.log(`  ${key}: ${Object.entries(p.flagged).map(([who, n]) => `${who} ${n}`).join(", ")} of ${p.games}`);
   console.log("");
   console.log(markdownTable(fit, table, levels));

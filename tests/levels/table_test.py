@@ -2,7 +2,8 @@
 """The levels' table against the kept calibration (match/results/calibration.json), a check of the
 table and not of games: the engine's table is the kept fit, level by level (Elo and interval,
 rounded); a fit made here, independently, of the games kept gives the same figures (without the
-games an anchor lost on time, as the calibration fits them); the levels rise
+games an anchor lost on time or by a hang, and of the games between levels only those the
+calibration fits); the levels rise
 from the lowest, about a beginner's 800, in steps of 100 to 200 Elo; and UCI_Elo's range is the
 table's, from the lowest level's figure to full strength's. A kept calibration not marked final
 (its "final" false: levels still to be tuned) is checked for all but the order and the steps, which
@@ -97,11 +98,25 @@ def main():
     if levels != list(range(1, len(levels) + 1)) or len(levels) < 2:
         failures.append(f"the engine's levels are not 1 to N: {levels}")
     fixed = {name: f["elo"] for name, f in kept["fit"].items() if f.get("fixed")}
-    # The games an anchor lost on time are left out of the fit, unless the run kept them.
+    # The games an anchor lost on time or by a hang are left out of the fit, unless the run kept them.
     games = kept["results"]
     if kept.get("fitted") != "all games":
-        games = [r for r in games if not (r["reason"] == "time" and r["points"] != 0.5 and
+        games = [r for r in games if not (r["reason"] in ("time", "hang") and r["points"] != 0.5 and
                                           (r["black"] if r["points"] == 1 else r["white"]) in fixed)]
+    # Games between levels count only where one of them scored under 10% against the lowest anchor.
+    if kept.get("levelGames", "all") != "all":
+        lowest = min(fixed, key=fixed.get)
+        against = {}
+        for r in games:
+            for me, other, points in ((r["white"], r["black"], r["points"]), (r["black"], r["white"], 1 - r["points"])):
+                if me.startswith("level-") and other == lowest:
+                    a = against.setdefault(me, [0, 0])
+                    a[0] += points
+                    a[1] += 1
+        levels_seen = {p for r in games for p in (r["white"], r["black"]) if p.startswith("level-")}
+        unanchored = {l for l in levels_seen if l not in against or against[l][0] < 0.1 * against[l][1]}
+        games = [r for r in games if not (r["white"].startswith("level-") and r["black"].startswith("level-"))
+                 or r["white"] in unanchored or r["black"] in unanchored]
     rating, margins = fit(games, fixed)
     for level in levels:
         name = f"level-{level}"

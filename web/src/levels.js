@@ -3,17 +3,17 @@
 // below full strength is set through UCI's Skill Level, and each game gets a seed of its own, so
 // that the page's fresh runs (one process a move) play one game and not a new one at every move.
 export const LEVELS = [
-  { level: 11, elo: 1813 },
-  { level: 10, elo: 1833 },
-  { level: 9, elo: 1722 },
-  { level: 8, elo: 1590 },
-  { level: 7, elo: 1493 },
-  { level: 6, elo: 1243 },
-  { level: 5, elo: 1122 },
-  { level: 4, elo: 1037 },
-  { level: 3, elo: 710 },
-  { level: 2, elo: 587 },
-  { level: 1, elo: 313 },
+  { level: 11, elo: 1807 },
+  { level: 10, elo: 1804 },
+  { level: 9, elo: 1689 },
+  { level: 8, elo: 1504 },
+  { level: 7, elo: 1414 },
+  { level: 6, elo: 1285 },
+  { level: 5, elo: 1135 },
+  { level: 4, elo: 994 },
+  { level: 3, elo: 596 },
+  { level: 2, elo: 442 },
+  { level: 1, elo: 180 },
 ];
 export const FULL_STRENGTH = 11;
 
