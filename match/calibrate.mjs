@@ -56,8 +56,8 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
 // The anchors: stockfish's UCI_Elo values, fixed points of the scale, one thread and 16 MB as the
 // check with another runner sets them, and a move overhead of 100 ms. Stockfish with
 // UCI_LimitStrength spends nearly all of its clock at 10 s + 0.1 s; with the default overhead (10 ms)
-// it lost 132 of 560 games on time in a calibration at a load above the machine's cores, and those
-// games were nearly all the points the levels took from it.
+// it lost 147 of 440 games on time or by a hang in a calibration at a load above the machine's cores,
+// and those games were nearly all the points the levels took from it.
 export const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
 export const ANCHOR_WORDS = ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.Move Overhead=100", "option.UCI_LimitStrength=true"];
 export const ANCHORS = STOCKFISH_ELOS.map((elo) => ({ name: `stockfish-${elo}`, fixed: elo, guess: elo, words: [...ANCHOR_WORDS, `option.UCI_Elo=${elo}`] }));
