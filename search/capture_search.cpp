@@ -13,8 +13,8 @@
 #include "search/trace.h"
 
 // The side to move stands on its static score or tries a capture. There is no mate, stalemate or
-// fifty-move rule here: a side in check may still stand pat (but for a level's mate sight). The tracer's events are those of
-// alpha_beta (search/trace.h).
+// fifty-move rule here: a side in check may still stand pat (but for a level's mate sight). The tracer's events are
+// those of alpha_beta (search/trace.h).
 template <class Trace>
 int capture_search(int alpha, int beta) {
     const int incoming_alpha = alpha;

@@ -333,10 +333,10 @@ void print_levels() {
         if (i == FULL_STRENGTH)
             std::printf("full strength\n");
         else
-            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d, sees %d%% of mates, "
-                        "overlooks %d%% of captures from afar\n",
-                        l.depth, l.nodes, l.noise, l.choice_margin, l.temperature, l.guard, l.mate_sight,
-                        l.far_blindness);
+            std::printf(
+                "depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d, sees %d%% of mates, "
+                "overlooks %d%% of captures from afar\n",
+                l.depth, l.nodes, l.noise, l.choice_margin, l.temperature, l.guard, l.mate_sight, l.far_blindness);
     }
     std::printf("Level in force: %d.\n", current_level);
 }
