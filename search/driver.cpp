@@ -31,9 +31,9 @@ void print_uci_info(int depth, int score, int line = 0, const Move *moves = pv_m
     const long long nps = node_count * 1000 / (elapsed > 0 ? elapsed : 1);
     std::printf("info depth %d ", depth);
     if (line > 0) std::printf("multipv %d ", line);
-    if (score > MATE_SCORE - PLY_LIMIT)
+    if (score > MATE_BOUND)
         std::printf("score mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < PLY_LIMIT - MATE_SCORE)
+    else if (score < -MATE_BOUND)
         std::printf("score mate %d", -((MATE_SCORE + score) / 2));
     else
         std::printf("score cp %d", score);

@@ -1,6 +1,10 @@
 #include "search/tt.h"
 
 #include "platform/system.h"
+#include "position/keys.h"
+#include "position/position.h"
+#include "position/repetition.h"
+#include "search/search.h"
 
 // The table spans 4 MB that a search reads at random, on huge pages where the system gives them.
 alignas(TABLE_ALIGNMENT) TtEntry tt_table[TT_SLOTS];
@@ -13,6 +17,13 @@ struct HugePageAdvice {
 
 TtEntry &slot_of(uint64_t key) { return tt_table[uint32_t(key) & (TT_SLOTS - 1)]; }
 bool holds(const TtEntry &e, uint64_t key) { return e.key_low == uint32_t(key) && e.key_high == uint32_t(key >> 32); }
+
+// The position's key leaves out the en-passant square, so a board where the side to move can take en
+// passant shares its entry with the same board without: a score stored for the one (a mate, say, that
+// the capture would escape) is found for the other. The search that plays to win keeps them apart.
+uint64_t table_key(uint64_t key) {
+    return repetitions_and_mate_distance && en_passant_possible() ? key ^ en_passant_key(ep_square) : key;
+}
 
 // Whether any slot has been written since the table was last emptied. A program's table starts empty,
 // so the first game's emptying touches none of its 4 MB.
@@ -45,6 +56,7 @@ void tt_age() {
 }
 
 const TtEntry *tt_probe(uint64_t key) {
+    key = table_key(key);
     TtEntry &e = slot_of(key);
     if (e.generation == 0 || !holds(e, key)) return nullptr;
     e.generation = tt_generation;
@@ -52,6 +64,7 @@ const TtEntry *tt_probe(uint64_t key) {
 }
 
 int tt_store(uint64_t key, int32_t score, uint16_t move, uint8_t depth, uint8_t bound) {
+    key = table_key(key);
     TtEntry &e = slot_of(key);
     if (!holds(e, key) && e.generation == tt_generation && e.depth > depth) return 0;
     e.key_low = uint32_t(key);
