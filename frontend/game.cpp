@@ -82,5 +82,6 @@ void reset_engine() {
     seed_setting = 0;
     set_level(FULL_STRENGTH);
     trace_capacity = TRACE_CAPACITY;
+    tt_resize(TT_SLOTS);
     start_new_game();
 }
