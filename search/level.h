@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "eval/evaluate.h"
+#include "search/known_draws.h"
+#include "search/search.h"
 
 constexpr int LEVEL_COUNT = 10;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
@@ -54,6 +56,10 @@ void search_at_level(int quiet);
 // The amplitude of the evaluation's noise in the running search: 0 but in a level's.
 extern int evaluation_noise;
 
-// The evaluation that the searchers stand on: the position's own, with the noise of a level's search.
+// The evaluation that the searchers stand on: the position's own, with the noise of a level's search;
+// a draw where the search plays to win and the position is a known draw (search/known_draws.h).
 int noisy_evaluation();
-inline int search_evaluation() { return evaluation_noise ? noisy_evaluation() : evaluate_position(); }
+inline int search_evaluation() {
+    if (repetitions_and_mate_distance && known_draw()) return 0;
+    return evaluation_noise ? noisy_evaluation() : evaluate_position();
+}

@@ -9,6 +9,8 @@
 #include "frontend/uci.h"
 #include "position/repetition.h"
 #include "search/draws.h"
+#include "search/known_draws.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/table_use.h"
@@ -19,6 +21,7 @@ namespace {
 
 using RepetitionTest = EngineTest;
 using MateDistanceTest = EngineTest;
+using KnownDrawTest = EngineTest;
 
 // The move of the current ply's list that the text names (no promotions here).
 Move listed_move(const std::string &text) {
@@ -218,6 +221,52 @@ TEST_F(MateDistanceTest, AMateStoredForABoardIsNotFoundWhereAnEnPassantCaptureEs
     out = run_uci("setoption name Repetitions And Mate Distance value false\n" + searches);
     EXPECT_NE(out.substr(out.find("bestmove")).find("score mate 1 "), std::string::npos) << out;
 #endif
+}
+
+// The positions that no sequence of legal moves can win, and the wrong bishop with rook's pawns against
+// a king in the corner; beside each, a near miss that can be won (or mated with help).
+TEST_F(KnownDrawTest, TooLittleToMateAndTheWrongBishopAreDrawsTheirNearMissesAreNot) {
+    const struct {
+        const char *what, *fen;
+        bool drawn;
+    } cases[] = {
+        {"kings alone", "8/8/8/4k3/8/8/8/K7 w - - 0 1", true},
+        {"a knight", "8/8/8/4k3/8/8/8/KN6 b - - 0 1", true},
+        {"a bishop", "8/8/8/4k3/8/8/8/KB6 w - - 0 1", true},
+        {"Black's bishop", "8/8/3b4/4k3/8/8/8/K7 w - - 0 1", true},
+        {"bishops on one colour, both sides", "8/8/2b5/4k3/8/8/8/KB1B4 w - - 0 1", true},
+        {"bishops on both colours", "8/8/3b4/4k3/8/8/8/KB6 w - - 0 1", false},
+        {"two knights, which can mate with help", "8/8/8/4k3/8/8/8/KNN5 w - - 0 1", false},
+        {"a bishop against a knight", "8/8/8/4kn2/8/8/8/KB6 w - - 0 1", false},
+        {"a pawn", "8/8/8/4k3/8/8/P7/K7 w - - 0 1", false},
+        {"the wrong bishop, the king on the corner", "k7/8/1K6/P7/8/8/8/4B3 w - - 0 1", true},
+        {"the wrong bishop, the king beside the corner", "1k6/8/8/P7/8/8/8/4B1K1 b - - 0 1", true},
+        {"the wrong bishop, two pawns on the file", "k7/8/8/P7/P7/8/8/4B1K1 w - - 0 1", true},
+        {"Black's wrong bishop on the h-file", "3b4/8/8/8/8/6kp/8/7K w - - 0 1", true},
+        {"the right bishop", "k7/8/1K6/P7/8/8/8/3B4 w - - 0 1", false},
+        {"the wrong bishop, the king two squares away", "2k5/8/8/P7/8/8/8/4B1K1 w - - 0 1", false},
+        {"the wrong bishop, a pawn on the b-file too", "k7/8/8/P7/1P6/8/8/4B1K1 w - - 0 1", false},
+        {"the wrong bishop, the king has a pawn", "k7/7p/8/P7/8/8/8/4B1K1 w - - 0 1", false},
+    };
+    for (const auto &c : cases) {
+        set_position(c.fen);
+        EXPECT_EQ(known_draw(), c.drawn) << c.what;
+        repetitions_and_mate_distance = true;
+        EXPECT_EQ(search_evaluation() == 0, c.drawn) << c.what;
+        repetitions_and_mate_distance = false;
+        EXPECT_NE(search_evaluation(), 0) << c.what << ": the console's evaluation is the position's own";
+    }
+}
+
+// Over UCI such a position scores 0; with the option off the evaluation's few pawns come back.
+TEST_F(KnownDrawTest, TheSearchThatPlaysToWinScoresThemZero) {
+    for (const char *fen : {"8/8/8/4k3/8/8/8/KB6 w - - 0 1", "k7/8/1K6/P7/8/8/8/4B3 w - - 0 1"}) {
+        const std::string go = std::string("position fen ") + fen + "\ngo depth 4\n";
+        std::string out = run_uci(go);
+        EXPECT_NE(out.find("info depth 4 score cp 0 "), std::string::npos) << fen << out;
+        out = run_uci("setoption name Repetitions And Mate Distance value false\n" + go);
+        EXPECT_EQ(out.find("info depth 4 score cp 0 "), std::string::npos) << fen << out;
+    }
 }
 
 }  // namespace
