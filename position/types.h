@@ -115,3 +115,5 @@ constexpr int LONGEST_MATE_PLIES = 99;
 constexpr int FIFTY_MOVE_PLIES = 100;
 constexpr int MATE_BOUND = MATE_SCORE - LONGEST_MATE_PLIES - 1;
 static_assert(LONGEST_MATE_PLIES > MAX_PLY, "every mate a search finds is within the bound");
+// Whether a score is a mate, for the side to move (above 0) or against it.
+constexpr bool is_mate_score(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }

@@ -12,15 +12,16 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-// Mate scores count plies from the root. When the search plays to win, the table holds them counted
-// from the node that stores them and gives them back counted from the root of the node that finds
-// them; otherwise it holds every score as the searcher returned it.
+// Mate scores count plies from the root. When the search keeps mate distance, the table holds them
+// counted from the node that stores them and gives them back counted from the root of the node that
+// finds them; otherwise it holds every score as the searcher returned it. The test is is_mate_score's
+// (position/types.h) split by the sign, written out: the form the compiler makes fastest here.
 inline int score_for_table(int score) {
-    if (!repetitions_and_mate_distance) return score;
+    if (!play_to_win) return score;
     return score > MATE_BOUND ? score + search_ply : score < -MATE_BOUND ? score - search_ply : score;
 }
 inline int stored_score(const TtEntry &e) {
-    if (!repetitions_and_mate_distance) return e.score;
+    if (!play_to_win) return e.score;
     return e.score > MATE_BOUND ? e.score - search_ply : e.score < -MATE_BOUND ? e.score + search_ply : e.score;
 }
 
@@ -29,7 +30,7 @@ inline int stored_score(const TtEntry &e) {
 // first position of the line whose clock reaches 100 plies; and counted from this root it must still
 // read as a mate. Any other score is taken as stored.
 inline bool stored_mate_holds(const TtEntry &e) {
-    if (!repetitions_and_mate_distance || (e.score <= MATE_BOUND && e.score >= -MATE_BOUND)) return true;
+    if (!play_to_win || (e.score <= MATE_BOUND && e.score >= -MATE_BOUND)) return true;
     const int plies = MATE_SCORE - (e.score > 0 ? e.score : -e.score);  // from the node to the mate
     return plies <= FIFTY_MOVE_PLIES - halfmove_clock && search_ply + plies <= LONGEST_MATE_PLIES;
 }

@@ -35,7 +35,7 @@ bool holds(const TtEntry &e, uint64_t key) { return e.key_low == uint32_t(key) &
 // passant shares its entry with the same board without: a score stored for the one (a mate, say, that
 // the capture would escape) is found for the other. The search that plays to win keeps them apart.
 uint64_t table_key(uint64_t key) {
-    return repetitions_and_mate_distance && en_passant_possible() ? key ^ en_passant_key(ep_square) : key;
+    return play_to_win && en_passant_possible() ? key ^ en_passant_key(ep_square) : key;
 }
 
 // Whether any slot has been written since the table was last emptied. A program's table starts empty,

@@ -81,7 +81,7 @@ TEST_F(RepetitionTest, OnlyTheSearchThatPlaysToWinScoresItAndNeverAtTheRoot) {
     ASSERT_EQ(do_move(move_from_text("f6g8")), 1);  // the starting position for the third time
     ASSERT_TRUE(repetition_draw());
     EXPECT_FALSE(draw_by_repetition());  // the console's search
-    repetitions_and_mate_distance = true;
+    play_to_win = true;
     EXPECT_TRUE(draw_by_repetition());
     undo_move();
     play({"f6g8"});
@@ -151,7 +151,7 @@ TEST_F(MateDistanceTest, MatesAreStoredFromTheNodeAndReadFromTheRoot) {
         {false, mate_in_five_plies, mate_in_five_plies, mate_in_five_plies},
     };
     for (const auto &c : cases) {
-        repetitions_and_mate_distance = c.on;
+        play_to_win = c.on;
         search_ply = 3;
         EXPECT_EQ(score_for_table(c.score), c.stored) << c.score;
         TtEntry entry{};
@@ -165,7 +165,7 @@ TEST_F(MateDistanceTest, MatesAreStoredFromTheNodeAndReadFromTheRoot) {
 // A stored mate ends a node only where it is still one: within the fifty-move rule from this position's
 // halfmove clock, and near enough to the root to read as a mate. Other scores are taken as stored.
 TEST_F(MateDistanceTest, AStoredMateBeyondTheFiftyMoveRuleOrTheLongestMateIsNotTaken) {
-    repetitions_and_mate_distance = true;
+    play_to_win = true;
     const struct {
         const char *what;
         int stored, clock, ply;
@@ -188,7 +188,7 @@ TEST_F(MateDistanceTest, AStoredMateBeyondTheFiftyMoveRuleOrTheLongestMateIsNotT
         EXPECT_EQ(stored_mate_holds(entry), c.holds) << c.what;
         EXPECT_EQ(entry_settles(entry, -MATE_SCORE, MATE_SCORE), c.holds) << c.what;
     }
-    repetitions_and_mate_distance = false;  // the console's search takes every stored score
+    play_to_win = false;  // the console's search takes every stored score
     EXPECT_TRUE(stored_mate_holds(TtEntry{0, 0, MATE_SCORE - 10, 0, 0, TT_EXACT, 1}));
     search_ply = 0;
     halfmove_clock = 0;
@@ -251,9 +251,9 @@ TEST_F(KnownDrawTest, TooLittleToMateAndTheWrongBishopAreDrawsTheirNearMissesAre
     for (const auto &c : cases) {
         set_position(c.fen);
         EXPECT_EQ(known_draw(), c.drawn) << c.what;
-        repetitions_and_mate_distance = true;
+        play_to_win = true;
         EXPECT_EQ(search_evaluation() == 0, c.drawn) << c.what;
-        repetitions_and_mate_distance = false;
+        play_to_win = false;
         EXPECT_NE(search_evaluation(), 0) << c.what << ": the console's evaluation is the position's own";
     }
 }
