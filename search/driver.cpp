@@ -196,10 +196,12 @@ void iterate_search(const SearchSettings &settings, int quiet) {
         while (search_ply != 0) undo_move();
         keep_finished_lines();
         evaluation_noise = 0;
+        evaluation_adjusted = false;
         return;
     }
     start_limits(settings.limits);
     evaluation_noise = level.noise;
+    evaluation_adjusted = level.noise != 0 || play_to_win;
     search_progress = SearchProgress{};
     search_ply = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
@@ -230,6 +232,7 @@ void iterate_search(const SearchSettings &settings, int quiet) {
         if (!root_can_move || mate_limit_reached(limits_in_force().mate, score)) break;
     }
     evaluation_noise = 0;
+    evaluation_adjusted = false;
 }
 
 template void iterate_search<NoTrace>(const SearchSettings &settings, int quiet);
