@@ -72,6 +72,7 @@ void reset_engine() {
     next_check_node = NODES_PER_CHECK;
     search_aborted = 0;
     search_listener = nullptr;
+    first_iteration_ends = false;
     thinking_format = THINKING_LINES;
     repetitions_and_mate_distance = false;
     search_root = nullptr;

@@ -4,3 +4,11 @@
 // Speaks the UCI protocol until "quit" or the end of input; "quit" during a search ends the search and
 // the loop at once.
 void uci_loop();
+
+// The search that "go" runs, with the options as they stand, into pv_moves[0][0]; thinking lines
+// unless `quiet`. The OpenBench build's bench (frontend/uci_bench.h) runs it with every option at its
+// default, so that its count is that of what UCI plays.
+void uci_search(int quiet);
+
+// Every UCI option at its default, as "uci" lists them, and the engine's settings with them.
+void uci_default_options();

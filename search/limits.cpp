@@ -15,6 +15,9 @@ long long next_check_node = NODES_PER_CHECK;
 int search_aborted;
 std::jmp_buf abort_point;
 bool (*search_listener)();
+bool first_iteration_ends;
+bool first_iteration_running;
+bool stop_held;
 
 void start_search_clock() {
     const int32_t allowance = search_allowance_ms > MAX_ALLOWANCE_MS ? int32_t(MAX_ALLOWANCE_MS) : search_allowance_ms;
@@ -40,8 +43,17 @@ void restart_limits_now() {
 void check_clock() {
     const long long next_multiple = (node_count / NODES_PER_CHECK + 1) * NODES_PER_CHECK;
     next_check_node = next_multiple < node_limit ? next_multiple : node_limit;
+    if (stop_held) {
+        next_check_node = next_multiple;
+        return;
+    }
     // Below the node limit this is a multiple of NODES_PER_CHECK, the only place where the clock is read.
     if (node_count >= node_limit || (search_listener && search_listener()) || time_is_up(clock_ms())) {
+        if (first_iteration_ends && first_iteration_running) {
+            stop_held = true;
+            next_check_node = next_multiple;
+            return;
+        }
         search_aborted = 1;
         std::longjmp(abort_point, 1);
     }

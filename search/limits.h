@@ -59,6 +59,15 @@ extern bool (*search_listener)();
 
 constexpr int NODES_PER_CHECK = 1024;
 
+// UCI has every search end its first iteration, so that the move it gives has been searched and its
+// line printed: with first_iteration_ends set, a limit reached or a stop asked for while
+// first_iteration_running (the driver's) is held in stop_held, and the search ends once that iteration
+// ends. The listener is not asked again while a stop is held. The console and XBoard leave it unset: a
+// search cut off before any root move was searched gives no move there.
+extern bool first_iteration_ends;
+extern bool first_iteration_running;
+extern bool stop_held;
+
 // A search starts counting from 0.
 void start_node_count();
 
@@ -67,7 +76,7 @@ void start_node_count();
 void restart_limits_now();
 
 // Leaves the search by jumping back to abort_point once its allowance is used up, its node limit is
-// reached or the listener asks it to stop.
+// reached or the listener asks it to stop (or holds the stop, as first_iteration_ends says).
 void check_clock();
 
 // Leaves the search at once: sets search_aborted and jumps back to abort_point.
