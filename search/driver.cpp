@@ -68,6 +68,7 @@ int last_depth(const LevelSearch &level) {
 void start_iteration(int depth) {
     search_progress.depth = depth;
     search_progress.root_line_written = false;
+    first_iteration_running = depth == 1;
     pv_follow = 1;
 }
 
@@ -89,8 +90,12 @@ void update_root_line(Move m, int score) {
 }
 
 void print_unfinished_iteration() {
-    if (search_aborted && search_progress.root_line_written)
+    if (search_progress.move_chosen) {
+        const int depth = search_progress.finished_depth;
+        print_uci_info(depth > 0 ? depth : search_progress.depth, search_progress.chosen_score);
+    } else if (search_aborted && search_progress.root_line_written) {
         print_uci_info(search_progress.depth, search_progress.root_line_score);
+    }
 }
 
 int given_line_length() {
@@ -103,6 +108,7 @@ void iterate_search(const SearchSettings &settings, int quiet) {
     const LevelSearch level = engine_only ? LevelSearch{} : settings.level;
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
+    stop_held = first_iteration_running = false;
     if (setjmp(abort_point)) {
         // The clock abandoned the search: take back every move still on the board.
         while (search_ply != 0) undo_move();
@@ -130,7 +136,8 @@ void iterate_search(const SearchSettings &settings, int quiet) {
         finish_iteration(depth, score);
         Trace::iteration_done(depth, score);
         if (!quiet) print_thinking_line(depth, score);
-        if (!root_can_move || mate_limit_reached(limits_in_force().mate, score)) break;
+        first_iteration_running = false;
+        if (!root_can_move || mate_limit_reached(limits_in_force().mate, score) || stop_held) break;
     }
     evaluation_noise = 0;
 }
