@@ -164,7 +164,9 @@ def check_counts_what_uci_plays(program, output):
     positions = [re.match(r"position +\d+ of \d+: +(\d+) nodes .* ms  (.*)$", line) for line in lines[:-2]]
     assert positions and all(positions), f"bench lines: {lines[:3]}"
     commands = "uci\n" + "".join(f"ucinewgame\nposition fen {p.group(2)}\ngo depth {depth}\n" for p in positions)
-    uci = subprocess.run([program], input=commands + "quit\n", capture_output=True, text=True, timeout=120).stdout
+    # No "quit": a quit that arrives during a search ends it, as it ends every search kept before it; the end
+    # of input ends the program once every command has run.
+    uci = subprocess.run([program], input=commands, capture_output=True, text=True, timeout=120).stdout
     counts = re.findall(rf"^info depth {depth} .* nodes (\d+) ", uci, re.M)
     assert counts == [p.group(1) for p in positions], \
         f"the bench's counts are not those of go depth {depth}: {counts[:5]} against {[p.group(1) for p in positions[:5]]}"
