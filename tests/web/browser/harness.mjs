@@ -227,9 +227,15 @@ export async function setSide(page, side) {
   await combo(page, 'You play').selectOption(side);
 }
 
-// Sets up a position from its FEN, which starts a new game there.
+// Sets up a position from its FEN, which starts a new game there. The click leaves the old position at
+// once (the page is busy until the new one is shown), so the wait ends on the new game, never on an old
+// one from the same FEN.
 export async function setUp(page, fen, turn = 'user') {
   await textbox(page, 'FEN').fill(fen);
   await button(page, 'Set up from FEN').click();
-  await waitFor(`the set-up of ${fen}`, async () => (await pgnOf(page)).includes(fen.split(' ')[0]) && (await turnOf(page)) === turn);
+  await waitFor(`the set-up of ${fen}`, async () => {
+    const error = await page.textContent('#fen-error');
+    if (error) fail(`the set-up of ${fen} was refused: ${error}`);
+    return (await turnOf(page)) === turn && (await recordLength(page)) === 0 && (await pgnOf(page)).includes(fen.split(' ')[0]);
+  });
 }
