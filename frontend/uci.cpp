@@ -61,9 +61,7 @@ int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 long long measured_overhead_ms;
 long long clock_at_go_ms[2], allowance_at_go_ms[2];
 
-void forget_clock_readings() {
-    clock_at_go_ms[0] = clock_at_go_ms[1] = -1;
-}
+void forget_clock_readings() { clock_at_go_ms[0] = clock_at_go_ms[1] = -1; }
 
 // "Ponder", which the GUI sets when it lets the engine think on the opponent's time ("go ponder").
 // While it is set, "bestmove" names the reply the engine expects, to ponder on.
@@ -531,7 +529,8 @@ void apply_go_limits(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long overhead = measured_overhead_ms > move_overhead_ms ? measured_overhead_ms : move_overhead_ms;
+            const long long overhead =
+                measured_overhead_ms > move_overhead_ms ? measured_overhead_ms : move_overhead_ms;
             const long long share = clock_share_ms(left, limits.increment[side_to_move], int(togo), int(overhead));
             if (share < allowance) allowance = share;
         }
