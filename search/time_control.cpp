@@ -47,7 +47,7 @@ long long observed_overhead_ms(long long left_before_ms, long long allowance_ms,
 }
 
 long long measured_overhead_after(long long measured_ms, long long observed_ms) {
-    long long faded = measured_ms - (measured_ms + 15) / 16;
+    long long faded = measured_ms - (measured_ms + 31) / 32;
     if (observed_ms > faded) faded = observed_ms;
     return faded > MEASURED_OVERHEAD_MAX_MS ? MEASURED_OVERHEAD_MAX_MS : faded < 0 ? 0 : faded;
 }

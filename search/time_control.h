@@ -58,7 +58,7 @@ long long observed_overhead_ms(long long left_before_ms, long long allowance_ms,
                                long long left_now_ms);
 
 // The overhead measured so far after one more move's observation (-1: none): the larger of the two,
-// the old one fading by a sixteenth at each move, so that a machine that grows quiet is trusted again.
+// the old one fading by a thirty-second at each move, so that a machine that grows quiet is trusted again.
 // Never more than MEASURED_OVERHEAD_MAX_MS.
 constexpr long long MEASURED_OVERHEAD_MAX_MS = 5000;
 long long measured_overhead_after(long long measured_ms, long long observed_ms);

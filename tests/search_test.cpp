@@ -359,7 +359,7 @@ TEST_F(ClockTest, AClockBeyondAnyGameIsHeldToADaysShare) {
 
 // The clock's overhead: what a move cost the clock beyond the allowance of its search, read from the
 // next "go"; readings that cannot be one move of one game give none (-1). The measured overhead is the
-// largest seen of late, fading by a sixteenth a move, and capped.
+// largest seen of late, fading by a thirty-second a move, and capped.
 TEST(ClockOverhead, IsWhatTheClockWasChargedBeyondTheAllowance) {
     struct Case {
         long long before, allowance, increment, now, observed;
@@ -378,12 +378,12 @@ TEST(ClockOverhead, IsWhatTheClockWasChargedBeyondTheAllowance) {
         EXPECT_EQ(observed_overhead_ms(c.before, c.allowance, c.increment, c.now), c.observed)
             << c.before << " " << c.allowance << " " << c.increment << " " << c.now;
     EXPECT_EQ(measured_overhead_after(0, 3), 3);
-    EXPECT_EQ(measured_overhead_after(160, 3), 150);    // fades
+    EXPECT_EQ(measured_overhead_after(160, 3), 155);    // fades
     EXPECT_EQ(measured_overhead_after(160, 290), 290);  // the largest of late
-    EXPECT_EQ(measured_overhead_after(160, -1), 150);   // no observation: fades all the same
+    EXPECT_EQ(measured_overhead_after(160, -1), 155);   // no observation: fades all the same
     EXPECT_EQ(measured_overhead_after(0, LLONG_MAX), MEASURED_OVERHEAD_MAX_MS);
     long long measured = 290;
-    for (int move = 0; move < 60; move++) measured = measured_overhead_after(measured, 3);
+    for (int move = 0; move < 150; move++) measured = measured_overhead_after(measured, 3);
     EXPECT_LT(measured, 10);  // a machine that grows quiet is trusted again within a game
 }
 
