@@ -12,14 +12,18 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pipe_test import Engine  # noqa: E402
 
-PROMPT_AT_ONCE = 0.1  # seconds within which "stop", "isready" and "quit" must be answered
+# Seconds within which "stop", "isready" and "quit" must be answered during a search that would not end
+# by itself: a few milliseconds on a quiet machine, far longer than that on a busy one, far shorter than
+# the iteration that a program which listened only between iterations would finish first.
+PROMPT_AT_ONCE = 0.5
 MOVETIME_MARGIN = 0.5  # seconds beyond its movetime within which a search must answer
+STARTUP = 60  # seconds within which the program must say uciok: Wine on a busy machine is slow to start
 
 
 def start(program, env=None):
     engine = Engine(program, env=env)
     engine.send("uci\n")
-    engine.expect("uciok\n")
+    engine.expect("uciok\n", STARTUP)
     return engine
 
 
@@ -158,11 +162,13 @@ def long_line_in_pieces(program):
     engine.send(pieces[-1] + "\nisready\n")
     seen = engine.expect("readyok\n")
     assert "info string" not in seen, f"the long line was refused: {seen!r}"
-    # A line longer than any command is dropped with a message, and the search it came in goes on.
-    engine.send("go movetime 300\n" + "x" * 200000)
-    time.sleep(0.1)
+    # A line longer than any command is dropped with a message, and the search it came in goes on (an
+    # infinite one, which only the "stop" after the line ends, however slowly the line comes).
+    engine.send("go infinite\n" + "x" * 200000)
     engine.send("\n")
-    seen = engine.expect("bestmove ", 2)
+    assert not arrived(engine, "bestmove ", 0.1), "the long line ended the search"
+    engine.send("stop\n")
+    seen = engine.expect("bestmove ", 10)
     assert "info string line too long, ignored" in seen, seen[-300:]
     engine.expect("\n")
     quit_engine(engine)
