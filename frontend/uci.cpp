@@ -54,6 +54,15 @@ State state = State::IDLE;
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
+// The overhead the game clock shows (observed_overhead_ms): when a machine keeps the engine waiting
+// longer than the Move Overhead allows for, the reserve grows with what it measures. Each side's clock
+// at its last "go" and the allowance of that move's search; a clock of -1 is none to compare with (a
+// new game, a move without a clock, a ponder).
+long long measured_overhead_ms;
+long long clock_at_go_ms[2], allowance_at_go_ms[2];
+
+void forget_clock_readings() { clock_at_go_ms[0] = clock_at_go_ms[1] = -1; }
+
 // "Ponder", which the GUI sets when it lets the engine think on the opponent's time ("go ponder").
 // While it is set, "bestmove" names the reply the engine expects, to ponder on.
 bool ponder_option;
@@ -390,6 +399,7 @@ void position_command(const char *args) {
 
 void new_game() {
     start_new_game();
+    forget_clock_readings();
     std::strcpy(accepted_position, "startpos");
 }
 
@@ -572,6 +582,28 @@ void read_search_moves(const char *&s, GoLimits &limits) {
     std::fflush(stdout);
 }
 
+// The least number that a word of "go" takes: a depth, a node count and a mate are 1 or more, a
+// movetime 0 or more. The others take any number (a clock may have run out below zero): LLONG_MIN.
+long long least_number_of(const Token &word) {
+    if (token_is(word, "depth") || token_is(word, "nodes") || token_is(word, "mate")) return 1;
+    return token_is(word, "movetime") ? 0 : LLONG_MIN;
+}
+
+// The number after a word of "go", into `target`. A word without a number, or with one below its
+// least, is named in an info string and left out: the search runs as if it had not been given.
+void read_go_number(const char *&s, const Token &word, long long *target) {
+    long long value;
+    const long long least = least_number_of(word);
+    if (!read_number(s, &value))
+        std::printf("info string go: %.*s without a number, ignored\n", word.length, word.text);
+    else if (value < least)
+        std::printf("info string go: %.*s %lld ignored, it takes a number from %lld\n", word.length, word.text, value,
+                    least);
+    else
+        *target = value;
+    std::fflush(stdout);
+}
+
 void read_go_limits(const char *s, GoLimits &limits) {
     Token token;
     while (next_token(s, token)) {
@@ -585,7 +617,7 @@ void read_go_limits(const char *s, GoLimits &limits) {
                             : token_is(token, "movestogo") ? &limits.moves_to_go
                             : token_is(token, "mate")      ? &limits.mate
                                                            : nullptr;
-        if (target) read_number(s, target);
+        if (target) read_go_number(s, token, target);
         if (token_is(token, "infinite")) limits.infinite = true;
         if (token_is(token, "ponder")) limits.ponder = true;
         if (token_is(token, "searchmoves")) read_search_moves(s, limits);
@@ -605,8 +637,9 @@ SearchLimits search_limits_of(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long share =
-                game_clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
+            const long long overhead =
+                measured_overhead_ms > move_overhead_ms ? measured_overhead_ms : move_overhead_ms;
+            const long long share = game_clock_share_ms(left, limits.increment[side_to_move], int(togo), int(overhead));
             if (share < allowance) allowance = share;
         }
     }
@@ -617,6 +650,7 @@ SearchLimits search_limits_of(const GoLimits &limits) {
     search.nodes = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
     search.mate = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    search.first_iteration_ends = true;
     return search;
 }
 
@@ -625,6 +659,7 @@ SearchLimits search_limits_of(const GoLimits &limits) {
 SearchLimits pondering_limits() {
     SearchLimits limits;
     limits.depth = MAX_PLY;
+    limits.first_iteration_ends = true;
     return limits;
 }
 
@@ -691,19 +726,32 @@ void print_bestmove(Move best) {
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end
 // still answers with a legal move (one of "searchmoves", when they are given). When the move comes from
 // an iteration that was cut off, its line is printed first, so that the last line names the move.
+// At "go": what the side's clock says of the last move against the engine's own time for it.
+void watch_clock() {
+    const long long left = go_limits.time_left[side_to_move], before = clock_at_go_ms[side_to_move];
+    if (left != NOT_GIVEN && before >= 0 && !go_limits.ponder) {
+        const long long increment = go_limits.increment[side_to_move];
+        measured_overhead_ms = measured_overhead_after(
+            measured_overhead_ms, observed_overhead_ms(before, allowance_at_go_ms[side_to_move], increment, left));
+    }
+    clock_at_go_ms[side_to_move] = left == NOT_GIVEN || go_limits.ponder || left < 0 ? -1 : left;
+}
+
 void go_command(const char *args) {
     go_limits = GoLimits{};
     read_go_limits(args, go_limits);
+    watch_clock();
     limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
     keep_root_moves();
     running_limits = go_limits.ponder ? pondering_limits() : search_limits_of(go_limits);
     state = go_limits.ponder ? State::PONDERING : State::SEARCHING;
+    allowance_at_go_ms[side_to_move] = running_limits.allowance_ms;
     search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        search_at_level(running_limits, 0);
+        uci_search(running_limits, 0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
         if (state != State::QUITTING) print_unfinished_iteration();
     }
@@ -724,6 +772,10 @@ void go_command(const char *args) {
 
 }  // namespace
 
+void uci_search(const SearchLimits &limits, int quiet) { search_at_level(limits, quiet); }
+
+void uci_default_options() { reset_options(); }
+
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
@@ -733,6 +785,7 @@ void uci_loop() {
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
     identify();
+    measured_overhead_ms = 0;
     new_game();
     for (;;) {
         if (!line_waiting() && !receive_line(true)) return;  // the end of input ends the program

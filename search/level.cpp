@@ -291,10 +291,14 @@ void search_at_level(const SearchLimits &limits, int quiet) {
     const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
                                     full ? GUARD_PIECE : level.guard);
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
-    // reply to a move that was not played).
+    // reply to a move that was not played), and UCI prints it with its score, so that the last line
+    // names the move played.
     if (move_word(m) != 0 && m != pv_moves[0][0]) {
         pv_moves[0][0] = m;
         pv_length[0] = 1;
         search_progress.finished_line_length = 1;
+        search_progress.move_chosen = true;
+        for (int i = 0; i < root_count; ++i)
+            if (root_scores[i].move == m) search_progress.chosen_score = root_scores[i].score;
     }
 }
