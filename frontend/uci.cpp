@@ -128,7 +128,7 @@ bool read_number(const char *&s, long long *value) {
 
 // The options, as "uci" lists them. A spin takes a number from its min to its max; a check, true or
 // false. Each names the variable it sets; what a change does besides is told by `changed`.
-enum OptionType { SPIN, CHECK };
+enum OptionType { SPIN, CHECK, BUTTON };
 struct Option {
     const char *name;
     OptionType type;
@@ -142,6 +142,51 @@ long long overhead_value = MOVE_OVERHEAD_DEFAULT, ponder_value = 0, play_to_win_
 // The level options: UCI_LimitStrength with UCI_Elo, as GUIs show a strength slider; Skill Level for
 // GUIs that name it so; Seed and Variety.
 long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed_value = 0, variety_value = 0;
+// MultiPV: how many lines the search finds and prints (multi_pv).
+long long multi_pv_value = 1;
+
+// Hash, in MB: oxel_tt's table takes the largest power of two of entries that fits, 4 MB (the
+// console's 262144 entries) by default; the plain build has no table and says so. Threads: the engine
+// searches on one thread, and says so when asked for more. Clear Hash empties the table.
+constexpr long long HASH_DEFAULT_MB = (long long)TT_SLOTS * sizeof(TtEntry) >> 20, HASH_MAX_MB = 1024;
+long long hash_value = HASH_DEFAULT_MB, hash_in_force = HASH_DEFAULT_MB, threads_value = 1, no_value = 0;
+
+void hash_changed() {
+#if OXEL_TT
+    uint64_t slots = 1;
+    while (slots * 2 * sizeof(TtEntry) <= uint64_t(hash_value) << 20) slots *= 2;
+    if (!tt_resize(slots)) {
+        std::printf("info string Hash %lld: no memory for a table of that size; it stays %lld\n", hash_value,
+                    hash_in_force);
+        hash_value = hash_in_force;
+        return;
+    }
+    hash_in_force = hash_value;
+    const uint64_t used_mb = slots * sizeof(TtEntry) >> 20;
+    if (used_mb != uint64_t(hash_value))
+        std::printf(
+            "info string Hash %lld: the table takes %llu MB (%llu entries), the most a power of two of "
+            "entries fits in\n",
+            hash_value, (unsigned long long)used_mb, (unsigned long long)slots);
+#else
+    std::printf("info string %s has no table: Hash is taken and changes nothing\n", PROGRAM_NAME);
+#endif
+}
+
+void clear_hash() {
+#if OXEL_TT
+    tt_clear();
+#else
+    std::printf("info string %s has no table: Clear Hash changes nothing\n", PROGRAM_NAME);
+#endif
+}
+
+// Repetitions And Mate Distance changes what the table's mate scores mean (counted from the node or
+// from the root): a change empties it.
+void play_to_win_changed() {
+    if (play_to_win != bool(play_to_win_value)) tt_clear();
+    play_to_win = play_to_win_value;
+}
 
 void print_level() {
     const Level &level = level_settings(current_level);
@@ -154,14 +199,20 @@ void print_level() {
         std::printf("a new seed each game\n");
 }
 
-// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does.
+// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does. A
+// level sees the board through its own noise: its scores in the table are not another level's, so a
+// change of level empties it.
 void level_options_changed() {
-    set_level(limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level));
+    const int level = limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level);
+    if (level != current_level) tt_clear();
+    set_level(level);
     variety_wanted = variety_value || current_level < FULL_STRENGTH;
     print_level();
 }
 
+// The seed draws a level's noise: a new one empties the table.
 void seed_changed() {
+    if (seed_setting != uint64_t(seed_value)) tt_clear();
     seed_setting = uint64_t(seed_value);
     start_game_seed();
     level_options_changed();
@@ -173,12 +224,16 @@ Option options[] = {
     {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, MOVE_OVERHEAD_DEFAULT, &overhead_value,
      [] { move_overhead_ms = int(overhead_value); }, "a number of milliseconds"},
     {"Ponder", CHECK, 0, 1, 0, &ponder_value, [] { ponder_option = ponder_value; }, nullptr},
-    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { play_to_win = play_to_win_value; }, nullptr},
+    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, play_to_win_changed, nullptr},
     {"UCI_LimitStrength", CHECK, 0, 1, 0, &limit_strength, level_options_changed, nullptr},
     {"UCI_Elo", SPIN, 0, 0, 0, &elo_setting, level_options_changed, "a number"},
     {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
     {"Seed", SPIN, 0, INT32_MAX, 0, &seed_value, seed_changed, "a number"},
     {"Variety", CHECK, 0, 1, 0, &variety_value, level_options_changed, nullptr},
+    {"MultiPV", SPIN, 1, MULTI_PV_MAX, 1, &multi_pv_value, [] { multi_pv = int(multi_pv_value); }, "a number of lines"},
+    {"Hash", SPIN, 1, HASH_MAX_MB, HASH_DEFAULT_MB, &hash_value, hash_changed, "a number of MB"},
+    {"Clear Hash", BUTTON, 0, 0, 0, &no_value, clear_hash, nullptr},
+    {"Threads", SPIN, 1, 1, 1, &threads_value, [] {}, "a number of threads (it searches on one)"},
 };
 
 // Every option back at its default (the engine's variables with them, and nothing printed), and the
@@ -188,9 +243,12 @@ void reset_options() {
     elo.min = level_settings(1).elo;
     elo.max = elo.default_value = level_settings(FULL_STRENGTH).elo;
     for (Option &o : options) *o.value = o.default_value;
+    if (hash_in_force != HASH_DEFAULT_MB) tt_resize(TT_SLOTS);
+    hash_in_force = HASH_DEFAULT_MB;
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
     ponder_option = false;
     play_to_win = true;
+    multi_pv = 1;
     seed_setting = 0;
     variety_wanted = false;
     set_level(FULL_STRENGTH);
@@ -203,6 +261,8 @@ void identify() {
         if (o.type == SPIN)
             std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, o.default_value, o.min,
                         o.max);
+        else if (o.type == BUTTON)
+            std::printf("option name %s type button\n", o.name);
         else
             std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
     }
@@ -250,6 +310,8 @@ void setoption_command(const char *args) {
     long long value;
     if (!option) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
+    } else if (option->type == BUTTON) {
+        option->changed();  // a button takes no value
     } else if (!next_token(s, token) || !read_value(*option, s, &value)) {
         if (option->type == SPIN)
             std::printf("info string %s takes %s from %lld to %lld; it stays %lld\n", option->name, option->unit,

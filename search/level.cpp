@@ -15,6 +15,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/known_draws.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -222,6 +223,11 @@ bool variety_wanted = false;
 uint64_t seed_setting = 0;
 uint64_t game_seed = 1;
 int evaluation_noise = 0;
+
+int adjusted_evaluation() {
+    if (play_to_win && known_draw()) return 0;
+    return evaluation_noise ? noisy_evaluation() : evaluate_position();
+}
 
 const Level &level_settings(int level) {
     return LEVELS[(level < 1 ? 1 : level > LEVEL_COUNT ? LEVEL_COUNT : level) - 1];

@@ -67,6 +67,13 @@ void print_unfinished_iteration();
 // The length of the line whose first move the last search gives (pv_moves[0][0] onward).
 int given_line_length();
 
+// How many lines the UCI search finds (its option MultiPV): in each iteration the best root move, then
+// the best of the others, and so on, each line printed with its number ("multipv K"), best first; the
+// move played is the first line's. 1, the default, is the search of one line, which the console, XBoard
+// and the bench always use. A level's search finds one line whatever it says.
+constexpr int MULTI_PV_MAX = 5;
+extern int multi_pv;
+
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 template <class Trace = NoTrace>
 int alpha_beta(int alpha, int beta, int depth);
