@@ -15,6 +15,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/known_draws.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -308,6 +309,11 @@ bool level_overlooks_last_capture(Move m) {
     return seeded_percent(CAPTURE_SALT ^ (uint64_t(m.from_square) << 8 | m.to_square)) < level_far_blindness;
 }
 
+int adjusted_evaluation() {
+    if (play_to_win && known_draw()) return 0;
+    return evaluation_noise ? noisy_evaluation() : evaluate_position();
+}
+
 const Level &level_settings(int level) {
     return LEVELS[(level < 1 ? 1 : level > LEVEL_COUNT ? LEVEL_COUNT : level) - 1];
 }
@@ -378,24 +384,15 @@ void search_at_level(const SearchLimits &limits, int quiet) {
     const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature);
     guarded_count = 0;
     level_far_blindness = 0;
-    // The score of the move chosen: its own in the level's search.
-    int score = search_progress.finished_score;
-    for (int i = 0; i < root_count; ++i)
-        if (root_scores[i].move == m) score = root_scores[i].score;
-    const bool unfinished_line = search_aborted && search_progress.root_line_written;
-    if (m == pv_moves[0][0] && unfinished_line) score = search_progress.root_line_score;
-    // The last line printed names the move with this score already: the finished iteration's best.
-    const bool named = m == pv_moves[0][0] && !unfinished_line && score == search_progress.finished_score;
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
-    // reply to a move that was not played).
+    // reply to a move that was not played), and UCI prints it with its score, so that the last line
+    // names the move played.
     if (move_word(m) != 0 && m != pv_moves[0][0]) {
         pv_moves[0][0] = m;
         pv_length[0] = 1;
         search_progress.finished_line_length = 1;
-    }
-    // Over UCI the last line names the move played, with its own score from the level's search.
-    if (!quiet && thinking_format == UCI_INFO_LINES && move_word(m) != 0 && !named) {
-        print_uci_line(search_progress.finished_depth > 0 ? search_progress.finished_depth : 1, score);
-        search_progress.root_line_written = false;  // this line is the last: no other follows it
+        search_progress.move_chosen = true;
+        for (int i = 0; i < root_count; ++i)
+            if (root_scores[i].move == m) search_progress.chosen_score = root_scores[i].score;
     }
 }

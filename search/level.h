@@ -9,6 +9,7 @@
 
 #include "eval/evaluate.h"
 #include "search/limits.h"
+#include "search/play_to_win.h"
 
 constexpr int LEVEL_COUNT = 11;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
@@ -73,6 +74,11 @@ bool level_sees_mate_here();
 // Whether the level overlooks the capture just made (it is on the board, not yet taken back).
 bool level_overlooks_last_capture(Move m);
 
-// The evaluation that the searchers stand on: the position's own, with the noise of a level's search.
+// The evaluation that the searchers stand on: the position's own, with the noise of a level's search;
+// a draw where the search plays to win and the position is a known draw (search/known_draws.h). The
+// driver sets evaluation_adjusted for the search it runs, when either applies, so that the search of
+// the console and the bench asks one thing, as it always has.
 int noisy_evaluation();
-inline int search_evaluation() { return evaluation_noise ? noisy_evaluation() : evaluate_position(); }
+inline bool evaluation_adjusted = false;
+int adjusted_evaluation();
+inline int search_evaluation() { return evaluation_adjusted ? adjusted_evaluation() : evaluate_position(); }
