@@ -6,8 +6,8 @@ games an anchor lost on time or by a hang, and of the games between levels only 
 calibration fits); the levels rise
 from the lowest, about a beginner's 800, in steps of 100 to 200 Elo; and UCI_Elo's range is the
 table's, from the lowest level's figure to full strength's. A kept calibration not marked final
-(its "final" false: levels still to be tuned) is checked for all but the order and the steps, which
-are printed, and the test is then skipped (status 77) rather than passed.
+(its "final" false: levels still to be tuned) must still be the kept fit and rise from level to level;
+the steps and the lowest level's figure that it misses are printed, not failed on.
 
   table_test.py PROGRAM"""
 import json
@@ -132,7 +132,9 @@ def main():
     misses = []
     for low, high in zip(levels, levels[1:]):
         step = table[high][0] - table[low][0]
-        if not STEP_LOW <= step <= STEP_HIGH:
+        if step <= 0:
+            failures.append(f"level {high} ({table[high][0]}) is not above level {low} ({table[low][0]})")
+        elif not STEP_LOW <= step <= STEP_HIGH:
             misses.append(f"level {low} to {high}: a step of {step} Elo, not {STEP_LOW} to {STEP_HIGH}")
     if table and table[levels[0]][0] > LOWEST_AT_MOST:
         misses.append(f"the lowest level is {table[levels[0]][0]}, above a beginner's {LOWEST_AT_MOST}")
@@ -148,8 +150,7 @@ def main():
     if misses:
         for miss in misses:
             print("not yet:", miss)
-        print("SKIP: the kept calibration is not final; its order and steps are not yet checked")
-        return 77
+        print("the kept calibration is not final: the steps above are still to be tuned")
     return 0
 
 
