@@ -9,6 +9,7 @@
 #include "position/text.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/lab.h"
 #include "search/root_moves.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -94,8 +95,11 @@ int given_line_length() {
 }
 int (*search_root)(int depth);
 
+namespace {
+
+// The iterations of either search: the specified one (lab nullptr) or the lab's.
 template <class Trace>
-void iterate_search(int quiet) {
+void run_iterations(int quiet, LabSearch *lab) {
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
     if (setjmp(abort_point)) {
@@ -118,7 +122,9 @@ void iterate_search(int quiet) {
         start_iteration(depth);
         // A level's root search plays; a trace always shows the engine's own.
         const bool level_root = std::is_same<Trace, NoTrace>::value && search_root;
-        const int score = level_root ? search_root(depth) : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
+        const int score = level_root ? search_root(depth)
+                          : lab      ? lab_root_search<Trace>(*lab, depth, search_progress.finished_score)
+                                     : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
         finish_iteration(depth, score);
         Trace::iteration_done(depth, score);
         if (!quiet) print_thinking_line(depth, score);
@@ -126,5 +132,24 @@ void iterate_search(int quiet) {
     }
 }
 
+}  // namespace
+
+template <class Trace>
+void iterate_search(int quiet) {
+    run_iterations<Trace>(quiet, nullptr);
+}
+
+template <class Trace>
+void lab_iterate_search(int quiet, const LabSettings &settings) {
+    static LabSearch lab;  // the killers and counter-moves that this search learns
+    std::memset(&lab, 0, sizeof lab);
+    lab.on = settings;
+    run_iterations<Trace>(quiet, &lab);
+}
+
+void uci_default_search(int quiet) { lab_iterate_search<NoTrace>(quiet, LAB_DEFAULTS); }
+
 template void iterate_search<NoTrace>(int quiet);
 template void iterate_search<SearchTrace>(int quiet);
+template void lab_iterate_search<NoTrace>(int quiet, const LabSettings &settings);
+template void lab_iterate_search<SearchTrace>(int quiet, const LabSettings &settings);
