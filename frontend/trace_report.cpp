@@ -53,8 +53,7 @@ void print_how(const TraceNode &node) {
     if ((node.how & TRACE_ZERO_WINDOW) && !(node.how & TRACE_NULL_CHILD)) std::printf("; zero window");
 }
 
-const char *const prune_names[TRACE_PRUNE_REASONS] = {"futility", "late-move", "losing-capture",
-                                                      "reverse-futility"};
+const char *const prune_names[TRACE_PRUNE_REASONS] = {"futility", "late-move", "losing-capture", "reverse-futility"};
 
 // A line that is no node: a move the lab did not search, or the note of a reverse-futility cut.
 void print_pruned(const TracePruned &line, bool compact) {
@@ -124,7 +123,7 @@ void print_tree_node(const TraceNode &node) {
 }
 
 const char end_letters[TRACE_END_KINDS + 1] = "oactsmnflrzv";  // by TraceEnd
-const char bound_letters[] = "ule";                          // by bound: TT_UPPER, TT_LOWER, TT_EXACT
+const char bound_letters[] = "ule";                            // by bound: TT_UPPER, TT_LOWER, TT_EXACT
 
 // One node in the compact form: ply, move, depth, check extension, window, score, end, moves listed,
 // and the table's entry when the table held the position.
@@ -215,8 +214,10 @@ bool read_trace_args(const char *s, int *depth, bool *compact, int *lab) {
     if (*compact) s += 7;
     while (is_space(*s)) ++s;
     *lab = -1;
-    if (!std::strncmp(s, "lab", 3) && (s[3] == '\0' || is_space(s[3]))) *lab = 1, s += 3;
-    else if (!std::strncmp(s, "specified", 9) && (s[9] == '\0' || is_space(s[9]))) *lab = 0, s += 9;
+    if (!std::strncmp(s, "lab", 3) && (s[3] == '\0' || is_space(s[3])))
+        *lab = 1, s += 3;
+    else if (!std::strncmp(s, "specified", 9) && (s[9] == '\0' || is_space(s[9])))
+        *lab = 0, s += 9;
     while (is_space(*s)) ++s;
     if (*s || value < 1 || value > MAX_PLY) return false;
     *depth = int(value);

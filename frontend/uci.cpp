@@ -168,7 +168,7 @@ long long search_value = SEARCH_LAB;
 LabSettings lab_settings = LAB_DEFAULTS;
 long long lab_values[8];
 void lab_changed() {
-    bool *switches[] = {&lab_settings.pvs,       &lab_settings.aspiration, &lab_settings.killers, &lab_settings.see,
+    bool *switches[] = {&lab_settings.pvs,       &lab_settings.aspiration, &lab_settings.killers,  &lab_settings.see,
                         &lab_settings.null_move, &lab_settings.lmr,        &lab_settings.futility, &lab_settings.lmp};
     for (int i = 0; i < 8; ++i) *switches[i] = lab_values[i] != 0;
 }

@@ -44,11 +44,11 @@ void lab_iterate_search(int quiet, const LabSettings &settings);
 void uci_default_search(int quiet);
 
 // The reductions and margins, for the trace's report and the tests.
-int lab_reduction(int depth, int move_number);      // late move reductions, in plies
-int null_move_reduction(int depth);                 // the plies a null move's search is shallower, besides its own
+int lab_reduction(int depth, int move_number);  // late move reductions, in plies
+int null_move_reduction(int depth);             // the plies a null move's search is shallower, besides its own
 int reverse_futility_margin(int depth);
 int futility_margin(int depth);
-int late_move_limit(int depth);                     // quiet moves searched at the depth before the rest are pruned
+int late_move_limit(int depth);  // quiet moves searched at the depth before the rest are pruned
 
 // The searchers, for the tests: a node at `depth`, and the capture search.
 template <class Trace>

@@ -13,8 +13,8 @@ int exchange_value(int piece) { return piece == KING ? KING_EXCHANGE_VALUE : pie
 
 // Every piece of either side that attacks `square` through the occupied squares `occupied`.
 uint64_t attackers_of(int square, uint64_t occupied) {
-    const uint64_t diagonal = piece_set[WHITE][BISHOP] | piece_set[BLACK][BISHOP] | piece_set[WHITE][QUEEN] |
-                              piece_set[BLACK][QUEEN];
+    const uint64_t diagonal =
+        piece_set[WHITE][BISHOP] | piece_set[BLACK][BISHOP] | piece_set[WHITE][QUEEN] | piece_set[BLACK][QUEEN];
     const uint64_t straight =
         piece_set[WHITE][ROOK] | piece_set[BLACK][ROOK] | piece_set[WHITE][QUEEN] | piece_set[BLACK][QUEEN];
     return (pawn_attackers[WHITE].at[square] & piece_set[WHITE][PAWN]) |

@@ -21,7 +21,7 @@ int trace_pruned_length;
 
 namespace {
 
-int open_node[PLY_LIMIT];  // the node entered last at each ply: the path from the root to the node searched
+int open_node[PLY_LIMIT];      // the node entered last at each ply: the path from the root to the node searched
 int next_how, next_reduction;  // how the next node entered is searched (next_child)
 
 TraceNode &current() { return trace_nodes[open_node[search_ply]]; }
@@ -159,7 +159,8 @@ void mark_line(const TraceIteration &iteration) {
         int child = -1;
         // The last child with the move: a move that the lab searched again gave the line by its last search.
         for (int i = node + 1; i < trace_length && trace_nodes[i].ply > ply; ++i) {
-            if (trace_nodes[i].ply == ply + 1 && trace_nodes[i].move == move && !(trace_nodes[i].how & TRACE_NULL_CHILD)) {
+            if (trace_nodes[i].ply == ply + 1 && trace_nodes[i].move == move &&
+                !(trace_nodes[i].how & TRACE_NULL_CHILD)) {
                 child = i;
                 if (!(trace_nodes[i].how & (TRACE_ZERO_WINDOW | TRACE_REDUCED))) break;
             }

@@ -95,12 +95,12 @@ constexpr uint8_t TRACE_ON_PV = 4;      // on the principal variation of its ite
 constexpr int TRACE_BOUND_SHIFT = 4;    // the entry's bound (TT_UPPER, TT_LOWER, TT_EXACT), two bits
 
 // How the lab search entered a node (TraceNode::how), bits that combine; 0 in the specified search.
-constexpr uint8_t TRACE_NULL_CHILD = 1;      // the child of a null move (its move is TRACE_NULL_MOVE)
-constexpr uint8_t TRACE_ZERO_WINDOW = 2;     // searched with a window of one, beta = alpha + 1
-constexpr uint8_t TRACE_REDUCED = 4;         // searched shallower by TraceNode::reduction plies
-constexpr uint8_t TRACE_RE_SEARCH = 8;       // the same move searched again, deeper or wider
-constexpr uint8_t TRACE_ASPIRATION = 16;     // a root searched in a window around the last score
-constexpr uint8_t TRACE_WIDER_WINDOW = 32;   // a root searched again after its window failed
+constexpr uint8_t TRACE_NULL_CHILD = 1;     // the child of a null move (its move is TRACE_NULL_MOVE)
+constexpr uint8_t TRACE_ZERO_WINDOW = 2;    // searched with a window of one, beta = alpha + 1
+constexpr uint8_t TRACE_REDUCED = 4;        // searched shallower by TraceNode::reduction plies
+constexpr uint8_t TRACE_RE_SEARCH = 8;      // the same move searched again, deeper or wider
+constexpr uint8_t TRACE_ASPIRATION = 16;    // a root searched in a window around the last score
+constexpr uint8_t TRACE_WIDER_WINDOW = 32;  // a root searched again after its window failed
 
 // Why the lab search left a move unsearched (TracePruned::reason), with what the line shows as a, b, c.
 enum TracePruneReason : uint8_t {
@@ -137,7 +137,7 @@ struct TraceNode {
     uint8_t depth;        // as the node was called, before the check extension; 0 in the capture search
     uint8_t table_depth;  // the entry's
     uint8_t flags;
-    uint8_t end;  // a TraceEnd
+    uint8_t end;        // a TraceEnd
     uint8_t how;        // the lab's TRACE_NULL_CHILD and the rest; 0 in the specified search
     uint8_t reduction;  // plies, when TRACE_REDUCED (a null move's child: its reduction besides the ply)
     uint8_t spare;
@@ -157,8 +157,8 @@ extern int trace_length;  // nodes recorded, in the order the search entered the
 struct TracePruned {
     int before;
     int16_t a, b, c;
-    uint16_t move;  // trace_move_of, or TRACE_NO_MOVE for a note
-    uint8_t ply;    // of the move's node had it been searched (the parent's ply + 1)
+    uint16_t move;   // trace_move_of, or TRACE_NO_MOVE for a note
+    uint8_t ply;     // of the move's node had it been searched (the parent's ply + 1)
     uint8_t reason;  // a TracePruneReason
 };
 constexpr int TRACE_PRUNED_CAPACITY = 1 << 20;

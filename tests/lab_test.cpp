@@ -86,8 +86,8 @@ int parent_of(const TracePruned &line) {
 }
 
 struct Seen {
-    int null_children = 0, null_cuts = 0, reduced = 0, reduced_re_searched = 0, zero_windows = 0,
-        widened = 0, futile = 0, late = 0, losing = 0, reverse = 0;
+    int null_children = 0, null_cuts = 0, reduced = 0, reduced_re_searched = 0, zero_windows = 0, widened = 0,
+        futile = 0, late = 0, losing = 0, reverse = 0;
 };
 
 // What a lab trace of a finished search must satisfy.
@@ -168,7 +168,8 @@ void check_lab_trace(const Outcome &search, Seen &seen) {
             }
             if (child.how & TRACE_RE_SEARCH) {
                 ASSERT_GT(k, after_null ? 1u : 0u);
-                EXPECT_EQ(trace_nodes[children[i][k - 1]].move, child.move) << "a re-search is of the move just searched";
+                EXPECT_EQ(trace_nodes[children[i][k - 1]].move, child.move)
+                    << "a re-search is of the move just searched";
             }
         }
         if (node.end == TRACE_NULL_CUT) {
@@ -302,20 +303,20 @@ TEST_F(LabTest, ExchangeValues) {
         int value;
     };
     const Case cases[] = {
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 100},           // an undefended pawn
-        {"4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0},           // pawn for pawn
-        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -800},         // the queen for a pawn
-        {"4k3/8/2p5/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0},           // knight for bishop
-        {"4k3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 100},        // the rook behind wins it back
-        {"4k3/3r4/8/3p4/8/8/8/3RK3 w - - 0 1", "d1d5", -400},         // without it the rook is lost
-        {"3rk3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", -400},      // two against two: the pawn costs a rook
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},           // en passant
-        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 800},            // a promotion
-        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", -100},          // onto a defended square
-        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 1300},          // capturing the rook
-        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", 100},             // the king takes what is undefended
-        {"4k3/8/8/8/8/2b5/3p4/4K3 w - - 0 1", "e1d2", -19900},        // but not what is defended
-        {"4k3/8/8/8/2p5/8/3N4/4K3 w - - 0 1", "d2b3", -300},          // a quiet move onto an attacked square
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 100},       // an undefended pawn
+        {"4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0},       // pawn for pawn
+        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -800},     // the queen for a pawn
+        {"4k3/8/2p5/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0},       // knight for bishop
+        {"4k3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 100},    // the rook behind wins it back
+        {"4k3/3r4/8/3p4/8/8/8/3RK3 w - - 0 1", "d1d5", -400},     // without it the rook is lost
+        {"3rk3/3r4/8/3p4/8/8/3R4/3RK3 w - - 0 1", "d2d5", -400},  // two against two: the pawn costs a rook
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},       // en passant
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", 800},        // a promotion
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", -100},      // onto a defended square
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 1300},      // capturing the rook
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1d2", 100},         // the king takes what is undefended
+        {"4k3/8/8/8/8/2b5/3p4/4K3 w - - 0 1", "e1d2", -19900},    // but not what is defended
+        {"4k3/8/8/8/2p5/8/3N4/4K3 w - - 0 1", "d2b3", -300},      // a quiet move onto an attacked square
     };
     for (const Case &c : cases) {
         set_position(c.fen);
