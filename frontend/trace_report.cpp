@@ -226,7 +226,7 @@ bool read_trace_args(const char *s, int *depth, bool *compact, int *lab) {
 
 }  // namespace
 
-void trace_command(const char *args, const LabSettings *search) {
+void trace_command(const char *args, const LabSettings *lab_settings) {
     int depth, lab;
     bool compact;
     if (!read_trace_args(args, &depth, &compact, &lab)) {
@@ -244,8 +244,8 @@ void trace_command(const char *args, const LabSettings *search) {
     depth_limit = depth;
     search_allowance_ms = INT32_MAX;
     node_limit = LLONG_MAX;
-    const LabSettings settings = search ? *search : LAB_DEFAULTS;
-    const bool traces_lab = lab == 1 || (lab < 0 && search);
+    const LabSettings settings = lab_settings ? *lab_settings : LAB_DEFAULTS;
+    const bool traces_lab = lab == 1;
     trace_start();
     if (traces_lab)
         lab_iterate_search<SearchTrace>(1, settings);

@@ -7,7 +7,6 @@
 
 // Runs "trace N" or "trace N compact", each optionally followed by "lab" or "specified", `args` being
 // what follows the word; a bad depth or a word it does not know is answered with how to use it. The
-// search traced is the one `search` names (the lab with those settings, or the specified search for
-// nullptr) unless the word names another: "lab" traces the lab with `search`'s settings or, when there
-// are none, with its defaults.
-void trace_command(const char *args, const LabSettings *search = nullptr);
+// search traced is the specified search, or with "lab" the lab with `lab`'s settings (UCI's, as its
+// options stand) or, for nullptr, with its defaults.
+void trace_command(const char *args, const LabSettings *lab = nullptr);

@@ -403,7 +403,7 @@ const Command commands[] = {
     // Not of the protocol: the evaluation term by term, as other engines offer it.
     {"eval", WAITS, [](const char *) { print_eval_breakdown(); }},
     // Not of the protocol either: the search to a depth, node by node (docs/trace-format.md).
-    {"trace", WAITS, [](const char *args) { trace_command(args, uci_lab()); }},
+    {"trace", WAITS, [](const char *args) { trace_command(args, &lab_settings); }},
 };
 
 // The command of a line: its first known word, as the protocol skips unknown words before one, or

@@ -46,7 +46,7 @@ def main():
     assert "trace stopped" not in "\n".join(lines[after:])
 
     # In UCI, "isready" is answered during the trace, which then runs on to its cap (the specified
-    # search's trace, named by its word: UCI's own search, the lab, needs fewer nodes).
+    # search's, as without the word).
     lines = run(program, ["uci", f"position fen {BENCH}", f"trace {DEPTH} compact specified", "isready"])
     stop = lines.index(f"stopped cap {CAP}")
     assert lines[stop + 1] == f"nodes {CAP}", lines[stop - 2:stop + 3]
