@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/program_name.h"
 #include "position/position.h"
 #include "position/text.h"
 #include "search/limits.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int TRACE_FORMAT_VERSION = 1;
-const char *const build_name = OXEL_TT ? "oxel_tt" : "oxel";
 
 // The move's coordinate text, or `none` for no move.
 const char *move_label(uint16_t traced, char text[6], const char *none) {
@@ -154,13 +154,13 @@ void print_compact_line(const TraceIteration &iteration, int depth) {
 
 void print_trace(int depth, bool compact, bool lab) {
     if (compact)
-        std::printf("trace %d compact %d %s %s%s\n", depth, TRACE_FORMAT_VERSION, build_name,
+        std::printf("trace %d compact %d %s %s%s\n", depth, TRACE_FORMAT_VERSION, PROGRAM_NAME,
                     side_to_move == WHITE ? "w" : "b", lab ? " lab" : "");
     else
         std::printf(
             "trace %d: %s searches for %s to depth %d%s, a line a node, indented by ply; * marks the "
             "principal variation\n",
-            depth, build_name, side_to_move == WHITE ? "White" : "Black", depth,
+            depth, PROGRAM_NAME, side_to_move == WHITE ? "White" : "Black", depth,
             lab ? " with the lab's techniques (x marks a move not searched, which is no node)" : "");
     int iteration = 0, pruned = 0;
     for (int i = 0; i < trace_length; ++i) {
@@ -237,23 +237,19 @@ void trace_command(const char *args, const LabSettings *lab_settings) {
         std::fflush(stdout);
         return;
     }
-    // The depth alone limits a traced search (and the cap on its nodes); the front end's limits stay.
-    const int saved_depth = depth_limit;
-    const int32_t saved_allowance = search_allowance_ms;
-    const long long saved_node_limit = node_limit;
-    depth_limit = depth;
-    search_allowance_ms = INT32_MAX;
-    node_limit = LLONG_MAX;
-    const LabSettings settings = lab_settings ? *lab_settings : LAB_DEFAULTS;
-    const bool traces_lab = lab == 1;
-    trace_start();
-    if (traces_lab)
-        lab_iterate_search<SearchTrace>(1, settings);
-    else
-        iterate_search<SearchTrace>(1);
+    // The depth alone limits a traced search (and the cap on its nodes).
+    SearchLimits limits;
+    limits.depth = depth;
+    if (!trace_start(lab == 1)) {
+        std::printf("trace needs %d MB of memory, which is not to be had.\n",
+                    int(trace_memory_bytes(lab == 1) / 1000000));
+        std::fflush(stdout);
+        return;
+    }
+    SearchSettings settings{limits, LevelSearch{}};
+    settings.lab = lab == 1;
+    settings.lab_switches = lab_settings ? *lab_settings : LAB_DEFAULTS;
+    iterate_search<SearchTrace>(settings, 1);
     trace_finish(search_aborted != 0);
-    depth_limit = saved_depth;
-    search_allowance_ms = saved_allowance;
-    node_limit = saved_node_limit;
-    print_trace(depth, compact, traces_lab);
+    print_trace(depth, compact, settings.lab);
 }

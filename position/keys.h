@@ -9,6 +9,15 @@
 
 #include "position/types.h"
 
+// One step of the splitmix64 generator: advances the state and returns the output, in which every bit
+// of the state stirs every bit. The keys' table is drawn from it, and so are the levels' choices.
+constexpr uint64_t splitmix64(uint64_t &state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 // 1024 entries of 64 bits, made when the engine is compiled (position/keys.cpp). Entry number is
 // square * 16 + slot: slots 0..5 and 8..13 are the pieces of White and Black, slot 7 of squares 0..15
 // the castling rights 0..15, slot 15 of square 0 the side term (Black to move).

@@ -108,3 +108,5 @@ constexpr int GAME_RECORD_CAPACITY = 16384;
 constexpr int MATE_SCORE = 10000;
 // Scores beyond -MATE_BOUND..MATE_BOUND are mates: no node lies deeper than the ply limit.
 constexpr int MATE_BOUND = MATE_SCORE - PLY_LIMIT;
+// Whether a score is a mate, for the side to move (above 0) or against it.
+constexpr bool is_mate_score(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }

@@ -1,5 +1,5 @@
 // A draw that the search sees besides stalemate and the fifty-move rule: a position that occurred
-// before, when the search plays to win (repetitions_and_mate_distance, the UCI option). The root is
+// before, when the search plays to win (play_to_win, the UCI option). The root is
 // never scored so: it must find a move.
 #pragma once
 
@@ -7,6 +7,4 @@
 #include "position/repetition.h"
 #include "search/search.h"
 
-inline bool draw_by_repetition() {
-    return repetitions_and_mate_distance && search_ply > 0 && repeats_earlier_position();
-}
+inline bool draw_by_repetition() { return play_to_win && search_ply > 0 && repeats_earlier_position(); }

@@ -8,6 +8,7 @@
 #include "position/position.h"
 #include "position/text.h"
 #include "search/lab.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -29,9 +30,9 @@ void print_uci_info(int depth, int score) {
     const long elapsed = search_elapsed_ms(clock_ms());
     const long long nps = node_count * 1000 / (elapsed > 0 ? elapsed : 1);
     std::printf("info depth %d ", depth);
-    if (score > MATE_SCORE - PLY_LIMIT)
+    if (is_mate_score(score) && score > 0)
         std::printf("score mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < PLY_LIMIT - MATE_SCORE)
+    else if (is_mate_score(score))
         std::printf("score mate %d", -((MATE_SCORE + score) / 2));
     else
         std::printf("score cp %d", score);
@@ -56,10 +57,14 @@ void print_thinking_line(int depth, int score) {
     print_pv();
 }
 
-// The deepest iteration that the depth limit allows, read before each iteration (the UCI loop sets the
-// limit of a search that ponders when the pondering ends). Each ply's check extension adds at most one
-// to the depth, so stopping short of the int range keeps every depth the search computes inside it.
-int last_depth() { return depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT; }
+// The deepest iteration that the depth limits allow, read before each iteration (the UCI loop puts the
+// limits of a search that ponders in force when the pondering ends). Each ply's check extension adds
+// at most one to the depth, so stopping short of the int range keeps every depth the search computes
+// inside it.
+int last_depth(const LevelSearch &level) {
+    const int depth = limits_in_force().depth < level.depth ? limits_in_force().depth : level.depth;
+    return depth < INT_MAX - PLY_LIMIT ? depth : INT_MAX - PLY_LIMIT;
+}
 
 void start_iteration(int depth) {
     search_progress.depth = depth;
@@ -76,7 +81,6 @@ void finish_iteration(int depth, int score) {
 }  // namespace
 
 int thinking_format = THINKING_LINES;
-bool repetitions_and_mate_distance = false;
 SearchProgress search_progress;
 
 void update_root_line(Move m, int score) {
@@ -93,22 +97,29 @@ void print_unfinished_iteration() {
 int given_line_length() {
     return search_aborted && !search_progress.root_line_written ? search_progress.finished_line_length : pv_length[0];
 }
-int (*search_root)(int depth);
 
-namespace {
-
-// The iterations of either search: the specified one (lab nullptr) or the lab's.
 template <class Trace>
-void run_iterations(int quiet, LabSearch *lab) {
+void iterate_search(const SearchSettings &settings, int quiet) {
+    // A trace shows the engine's own search, never a level's.
+    constexpr bool engine_only = !std::is_same<Trace, NoTrace>::value;
+    const LevelSearch level = engine_only ? LevelSearch{} : settings.level;
+    // The lab's state: its switches, and the killers and counter-moves that this search learns.
+    static LabSearch lab_search;
+    LabSearch *const lab = settings.lab ? &lab_search : nullptr;
+    if (lab) {
+        std::memset(lab, 0, sizeof *lab);
+        lab->on = settings.lab_switches;
+    }
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
     if (setjmp(abort_point)) {
         // The clock abandoned the search: take back every move still on the board.
         while (search_ply != 0) undo_move();
+        evaluation_noise = 0;
         return;
     }
-    start_search_clock();
-    start_node_count();
+    start_limits(settings.limits);
+    evaluation_noise = level.noise;
     search_progress = SearchProgress{};
     search_ply = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
@@ -118,38 +129,21 @@ void run_iterations(int quiet, LabSearch *lab) {
     generate_moves();
     keep_root_moves();
     const bool root_can_move = move_word(first_legal_move()) != 0;
-    for (int depth = 1; depth <= last_depth(); ++depth) {
+    for (int depth = 1; depth <= last_depth(level); ++depth) {
         start_iteration(depth);
-        // A level's root search plays; a trace always shows the engine's own.
-        const bool level_root = std::is_same<Trace, NoTrace>::value && search_root;
-        const int score = level_root ? search_root(depth)
-                          : lab      ? lab_root_search<Trace>(*lab, depth, search_progress.finished_score)
-                                     : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
+        // The first iteration always ends (unless the front end's own limits stop it), so that every
+        // move has a score; a level's node budget counts from the second on.
+        if (depth == 2) limit_nodes_to_budget(level.nodes);
+        const int score = level.root_plays ? level_root_search(depth, level.candidate_margin)
+                          : lab            ? lab_root_search<Trace>(*lab, depth, search_progress.finished_score)
+                                           : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
         finish_iteration(depth, score);
         Trace::iteration_done(depth, score);
         if (!quiet) print_thinking_line(depth, score);
-        if (!root_can_move || mate_limit_reached(score)) break;
+        if (!root_can_move || mate_limit_reached(limits_in_force().mate, score)) break;
     }
+    evaluation_noise = 0;
 }
 
-}  // namespace
-
-template <class Trace>
-void iterate_search(int quiet) {
-    run_iterations<Trace>(quiet, nullptr);
-}
-
-template <class Trace>
-void lab_iterate_search(int quiet, const LabSettings &settings) {
-    static LabSearch lab;  // the killers and counter-moves that this search learns
-    std::memset(&lab, 0, sizeof lab);
-    lab.on = settings;
-    run_iterations<Trace>(quiet, &lab);
-}
-
-void uci_default_search(int quiet) { lab_iterate_search<NoTrace>(quiet, LAB_DEFAULTS); }
-
-template void iterate_search<NoTrace>(int quiet);
-template void iterate_search<SearchTrace>(int quiet);
-template void lab_iterate_search<NoTrace>(int quiet, const LabSettings &settings);
-template void lab_iterate_search<SearchTrace>(int quiet, const LabSettings &settings);
+template void iterate_search<NoTrace>(const SearchSettings &settings, int quiet);
+template void iterate_search<SearchTrace>(const SearchSettings &settings, int quiet);

@@ -35,14 +35,6 @@ struct LabSearch {
 template <class Trace>
 int lab_root_search(LabSearch &lab, int depth, int previous);
 
-// The driver's search with the lab's searchers (search/search.h's iterate_search with the settings).
-template <class Trace>
-void lab_iterate_search(int quiet, const LabSettings &settings);
-
-// What the UCI engine plays by default: the lab with LAB_DEFAULTS. The benchmark of a testing framework
-// calls this to search as the UCI engine does.
-void uci_default_search(int quiet);
-
 // The reductions and margins, for the trace's report and the tests.
 int lab_reduction(int depth, int move_number);  // late move reductions, in plies
 int null_move_reduction(int depth);             // the plies a null move's search is shallower, besides its own

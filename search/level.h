@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "eval/evaluate.h"
+#include "search/limits.h"
 
 constexpr int LEVEL_COUNT = 10;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
@@ -47,9 +48,14 @@ void print_levels();
 // The level whose Elo is nearest to `elo`.
 int level_for_elo(int elo);
 
-// The front ends' search: the engine's own (iterate_search) at full strength without variety, else
-// the level's. Leaves the move to play in pv_moves[0][0], as iterate_search does.
-void search_at_level(int quiet);
+// The front ends' search within their limits: the engine's own (iterate_search) at full strength
+// without variety, else the level's. Leaves the move to play in pv_moves[0][0], as iterate_search does.
+void search_at_level(const SearchLimits &limits, int quiet);
+
+// The root of a level's iteration, which the driver calls when a level's settings say so: every move
+// is searched with a window whose floor lies candidate_margin below the best so far, so that the
+// scores of all moves near the best are exact.
+int level_root_search(int depth, int candidate_margin);
 
 // The amplitude of the evaluation's noise in the running search: 0 but in a level's.
 extern int evaluation_noise;

@@ -14,13 +14,14 @@
 
 // Mate scores count plies from the root. When the search keeps mate distance, the table holds them
 // counted from the node that stores them and gives them back counted from the root of the node that
-// finds them; otherwise it holds every score as the searcher returned it.
+// finds them; otherwise it holds every score as the searcher returned it. The test is is_mate_score's
+// (position/types.h) split by the sign, written out: the form the compiler makes fastest here.
 inline int score_for_table(int score) {
-    if (!repetitions_and_mate_distance) return score;
+    if (!play_to_win) return score;
     return score > MATE_BOUND ? score + search_ply : score < -MATE_BOUND ? score - search_ply : score;
 }
 inline int stored_score(const TtEntry &e) {
-    if (!repetitions_and_mate_distance) return e.score;
+    if (!play_to_win) return e.score;
     return e.score > MATE_BOUND ? e.score - search_ply : e.score < -MATE_BOUND ? e.score + search_ply : e.score;
 }
 

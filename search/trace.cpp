@@ -3,6 +3,7 @@
 // on its clock, and leaves what it recorded whole.
 #include "search/trace.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "position/position.h"
@@ -10,13 +11,13 @@
 #include "search/ordering.h"
 #include "search/table_use.h"
 
-TraceNode trace_nodes[TRACE_CAPACITY];
+TraceNode *trace_nodes;
 int trace_capacity = TRACE_CAPACITY;
 int trace_length;
 TraceIteration trace_iterations[PLY_LIMIT];
 int trace_iteration_count;
 TraceStop trace_stop;
-TracePruned trace_pruned[TRACE_PRUNED_CAPACITY];
+TracePruned *trace_pruned;
 int trace_pruned_length;
 
 namespace {
@@ -116,7 +117,7 @@ int SearchTrace::null_cut_off(int score) { return ended(score, TRACE_NULL_CUT); 
 int SearchTrace::static_cut_off(int score) { return ended(score, TRACE_STATIC_CUT); }
 
 void SearchTrace::pruned(Move move, int reason, int a, int b, int c) {
-    if (trace_pruned_length >= TRACE_PRUNED_CAPACITY) stop_trace(TRACE_FULL);
+    if (!trace_pruned || trace_pruned_length >= TRACE_PRUNED_CAPACITY) stop_trace(TRACE_FULL);
     TracePruned &line = trace_pruned[trace_pruned_length++];
     line.before = trace_length;
     line.a = short_score(a);
@@ -135,12 +136,18 @@ void SearchTrace::iteration_done(int /*depth*/, int score) {
     for (int j = 0; j < pv_length[0]; ++j) iteration.pv[j] = pv_moves[0][j];
 }
 
-void trace_start() {
+bool trace_start(bool lab) {
+    if (!trace_nodes) trace_nodes = static_cast<TraceNode *>(std::malloc(sizeof(TraceNode) * TRACE_CAPACITY));
+    if (!trace_nodes) return false;
+    if (lab && !trace_pruned)
+        trace_pruned = static_cast<TracePruned *>(std::malloc(sizeof(TracePruned) * TRACE_PRUNED_CAPACITY));
+    if (lab && !trace_pruned) return false;
     trace_length = 0;
     trace_iteration_count = 0;
     trace_pruned_length = 0;
     next_how = next_reduction = 0;
     trace_stop = TRACE_COMPLETE;
+    return true;
 }
 
 namespace {

@@ -149,7 +149,9 @@ static_assert(sizeof(TraceNode) == 24, "a traced node is twenty-four bytes");
 constexpr int TRACE_CAPACITY = 2000000;
 extern int trace_capacity;
 
-extern TraceNode trace_nodes[TRACE_CAPACITY];
+// The record, TRACE_CAPACITY nodes (48 MB), reserved by the first trace_start and kept for the
+// next: no program carries it until it traces, and the search itself never allocates.
+extern TraceNode *trace_nodes;
 extern int trace_length;  // nodes recorded, in the order the search entered them
 
 // A move the lab search did not search, or a note on a node that ended without its moves: a line of
@@ -161,8 +163,9 @@ struct TracePruned {
     uint8_t ply;     // of the move's node had it been searched (the parent's ply + 1)
     uint8_t reason;  // a TracePruneReason
 };
+// Room for TRACE_PRUNED_CAPACITY lines (16 MB), reserved by the first trace of the lab.
 constexpr int TRACE_PRUNED_CAPACITY = 1 << 20;
-extern TracePruned trace_pruned[TRACE_PRUNED_CAPACITY];
+extern TracePruned *trace_pruned;
 extern int trace_pruned_length;
 
 // An iteration of the driver: where its root stands in trace_nodes, and, once it has finished, its
@@ -181,8 +184,15 @@ extern int trace_iteration_count;
 enum TraceStop { TRACE_COMPLETE, TRACE_FULL, TRACE_OUT_OF_RANGE, TRACE_STOPPED };
 extern TraceStop trace_stop;
 
-// Empties the record before a traced search.
-void trace_start();
+// Empties the record before a traced search, reserving it first if no trace has run yet, and for a
+// trace of the lab the lines of the moves it does not search. Returns false when the memory for it is
+// not to be had: then nothing may be traced.
+bool trace_start(bool lab = false);
+// The memory that trace_start reserves.
+constexpr long long trace_memory_bytes(bool lab) {
+    return (long long)sizeof(TraceNode) * TRACE_CAPACITY +
+           (lab ? (long long)sizeof(TracePruned) * TRACE_PRUNED_CAPACITY : 0);
+}
 // After it: `abandoned` when the search stopped early, which is then TRACE_STOPPED unless the
 // recorder stopped it (full, or a value out of range); the nodes it left open stay TRACE_OPEN; each
 // finished iteration's principal variation is marked.

@@ -40,16 +40,18 @@ enum Searcher { SPECIFIED, LAB, LAB_TRACED };
 Outcome search_to(const char *fen, Searcher searcher, const LabSettings &settings, int depth, bool uci) {
     reset_engine();
     set_position(fen);
-    repetitions_and_mate_distance = uci;
-    depth_limit = depth;
-    if (searcher == SPECIFIED) {
-        iterate_search(1);
-    } else if (searcher == LAB) {
-        lab_iterate_search<NoTrace>(1, settings);
-    } else {
-        trace_start();
-        lab_iterate_search<SearchTrace>(1, settings);
+    play_to_win = uci;
+    SearchLimits limits;
+    limits.depth = depth;
+    SearchSettings search{limits, LevelSearch{}};
+    search.lab = searcher != SPECIFIED;
+    search.lab_switches = settings;
+    if (searcher == LAB_TRACED) {
+        trace_start(true);
+        iterate_search<SearchTrace>(search, 1);
         trace_finish(search_aborted != 0);
+    } else {
+        iterate_search(search, 1);
     }
     Outcome outcome{node_count, search_progress.finished_score, {}};
     for (int j = 0; j < pv_length[0]; ++j) outcome.line.push_back(text_of(pv_moves[0][j]));

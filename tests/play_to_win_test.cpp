@@ -75,7 +75,7 @@ TEST_F(RepetitionTest, OnlyTheSearchThatPlaysToWinScoresItAndNeverAtTheRoot) {
     ASSERT_EQ(do_move(move_from_text("f6g8")), 1);
     ASSERT_TRUE(repeats_earlier_position());
     EXPECT_FALSE(draw_by_repetition());  // the console's search
-    repetitions_and_mate_distance = true;
+    play_to_win = true;
     EXPECT_TRUE(draw_by_repetition());
     undo_move();
     play({"f6g8"});
@@ -98,7 +98,7 @@ TEST_F(MateDistanceTest, MatesAreStoredFromTheNodeAndReadFromTheRoot) {
         {false, mate_in_five_plies, mate_in_five_plies, mate_in_five_plies},
     };
     for (const auto &c : cases) {
-        repetitions_and_mate_distance = c.on;
+        play_to_win = c.on;
         search_ply = 3;
         EXPECT_EQ(score_for_table(c.score), c.stored) << c.score;
         TtEntry entry{};
