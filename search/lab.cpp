@@ -23,7 +23,6 @@
 #include "search/table_use.h"
 #include "search/trace.h"
 
-const LabSettings LAB_DEFAULTS = LAB_ALL_ON;
 
 namespace {
 

@@ -18,10 +18,14 @@ struct LabSettings {
     bool lmp;         // late quiet moves at shallow depth not searched at all
 };
 
-// Every switch on: the search UCI plays with by default. And every switch off.
+// Every switch on, and every switch off.
 constexpr LabSettings LAB_ALL_ON{true, true, true, true, true, true, true, true};
 constexpr LabSettings LAB_ALL_OFF{};
-extern const LabSettings LAB_DEFAULTS;  // the techniques on by default (those that earned it)
+// The techniques on by default, the search UCI plays with: those whose ablation (all on against all on
+// but this one, 200 games at 2 s + 0.02 s, docs/search-lab.md) showed a gain beyond its 95% interval.
+// PVS, the exchange evaluation and the null move did not: they stay off until a longer measurement
+// shows what they are worth.
+constexpr LabSettings LAB_DEFAULTS{false, true, true, false, false, true, true, true};
 
 // The state of one lab search: its settings, and the killer and counter moves it learns.
 struct LabSearch {
