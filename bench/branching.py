@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The search lab's effective branching factor: for each step of docs/search-lab.md (the first K
-techniques on, the rest off; step 0 is the specified search), every position is searched over UCI to
+techniques on, the rest off; step 0 is the specified search; "default" is UCI's defaults), every position is searched over UCI to
 depth 9 from a fresh program, and the nodes to finish each iteration are read from its info lines. The
 branching factor of a position is (nodes to depth 9 / nodes to depth 5) ** (1/4), the geometric mean of
 the ratios of depth d to depth d - 1 for d = 6..9; the table gives its geometric mean over the ten
@@ -31,6 +31,8 @@ POSITIONS = [
 
 
 def options_for(step):
+    if step == "default":  # UCI's own defaults
+        return []
     if step == 0:
         return ["setoption name Search value specified"]
     return [f"setoption name {t} value {'true' if i < step else 'false'}" for i, t in enumerate(TECHNIQUES)]
@@ -58,7 +60,7 @@ def main():
     parser.add_argument("--depth", type=int, default=9)
     args = parser.parse_args()
     print("step  technique added  EBF(5-%d)  nodes to depth 8, bench" % args.depth)
-    for step in map(int, args.steps.split(",")):
+    for step in (s if s == "default" else int(s) for s in args.steps.split(",")):
         logs = []
         bench8 = None
         for position in POSITIONS:
@@ -66,8 +68,8 @@ def main():
             logs.append(math.log(nodes[args.depth] / nodes[5]) / (args.depth - 5))
             if position == POSITIONS[0]:
                 bench8 = nodes.get(8)
-        name = "specified" if step == 0 else TECHNIQUES[step - 1]
-        print(f"{step:4d}  {name:15s}  {math.exp(sum(logs) / len(logs)):8.2f}  {bench8:>12}", flush=True)
+        name = "specified" if step == 0 else "UCI's defaults" if step == "default" else TECHNIQUES[step - 1]
+        print(f"{step!s:>4}  {name:15s}  {math.exp(sum(logs) / len(logs)):8.2f}  {bench8:>12}", flush=True)
 
 
 if __name__ == "__main__":
