@@ -25,7 +25,6 @@
 
 namespace {
 
-
 // The lab's order among the moves below the table's move and the good captures: the killers, the
 // counter-move, the losing captures, then the quiet moves by history (held below them all).
 constexpr int KILLER_ORDER = CAPTURE_ORDER_BASE - 1000;
