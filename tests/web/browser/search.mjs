@@ -20,7 +20,10 @@ function native(run, build) {
 
 // The last thinking line of a native UCI search from an empty table: {nodes, score, pv}.
 function nativeSearch(run, build, position, go) {
-  const out = execFileSync(native(run, build), { input: `uci\nucinewgame\n${position}\ngo ${go}\nquit\n` }).toString();
+  // The specified search, the one the view traces (UCI's own is the lab, docs/search-lab.md).
+  const out = execFileSync(native(run, build), {
+    input: `uci\nsetoption name Search value specified\nucinewgame\n${position}\ngo ${go}\nquit\n`,
+  }).toString();
   const infos = out.split('\n').filter((line) => line.startsWith('info depth') && line.includes(' pv '));
   const last = infos[infos.length - 1];
   if (!last) fail(`the native ${build} printed no thinking line:\n${out}`);
