@@ -11,12 +11,15 @@ import path from 'node:path';
 import { startServer, launch, Run } from './browser/harness.mjs';
 import { playGame, promotion, searchControls, flipping, levels } from './browser/play.mjs';
 import { analysis } from './browser/analysis.mjs';
+import { variations } from './browser/variations.mjs';
+import { review } from './browser/review.mjs';
+import { lines } from './browser/lines.mjs';
 import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
 import { searchView, searchSpeed } from './browser/search.mjs';
 
-const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone, searchView };
+const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, variations, review, lines, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone, searchView };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.
 const BENCHMARKS = { searchSpeed };
 

@@ -12,6 +12,7 @@ const CAPTURE_HINT = MARKER_TYPE.bevel;
 const LAST_MOVE = MARKER_TYPE.square;
 const CHECK = MARKER_TYPE.circleDanger;
 const BEST = ARROW_TYPE.info;
+const SECOND = { class: 'arrow-second' };  // the second line's move, fainter
 const PATH_WHITE = ARROW_TYPE.success;
 const PATH_BLACK = ARROW_TYPE.danger;
 
@@ -39,7 +40,9 @@ export class Board {
     this.arrow = null;
   }
 
+  // Shows `fen`; the board's data-fen says at once which position it shows or moves to.
   async show(fen, lastMove, checkSquare, animated = true) {
+    this.element.dataset.fen = fen;
     await this.board.setPosition(fen, animated);
     this.board.removeMarkers(LAST_MOVE);
     this.board.removeMarkers(CHECK);
@@ -50,14 +53,20 @@ export class Board {
     if (checkSquare) this.board.addMarker(CHECK, checkSquare);
   }
 
-  // The best move of the current line as an arrow ({from, to}), or none.
-  showArrow(move) {
+  // The best move of the current line as an arrow ({from, to}), or none; with several lines, the
+  // second line's move as a fainter one.
+  showArrow(move, second = null) {
     const key = move ? move.from + move.to : null;
-    if (key === this.arrow) return;
+    const secondKey = move && second ? second.from + second.to : null;
+    if (key === this.arrow && secondKey === this.secondArrow) return;
     this.arrow = key;
+    this.secondArrow = secondKey;
     this.board.removeArrows(BEST);
+    this.board.removeArrows(SECOND);
+    if (secondKey && secondKey !== key) this.board.addArrow(SECOND, second.from, second.to);
     if (move) this.board.addArrow(BEST, move.from, move.to);
     this.element.dataset.arrow = key || '';
+    this.element.dataset.secondArrow = secondKey || '';
   }
 
   // A line of moves as arrows ({from, to, side}, 'w' or 'b'), each side's in its colour, in place of

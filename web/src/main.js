@@ -8,6 +8,11 @@ import { Explorer } from './explorer.js';
 import { Game, START_FEN } from './game.js';
 import { EvalBar, fromWhite } from './evalbar.js';
 import { MoveList } from './movelist.js';
+import { BestLines } from './lines.js';
+import { ReviewPanel, moveWordText } from './reviewpanel.js';
+import { summarise, evalText } from './review.js';
+import { numberedLine } from './pgn.js';
+import { Chess } from 'chess.js';
 import { Clocks } from './clock.js';
 import { Sounds } from './sound.js';
 import { Theme } from './theme.js';
@@ -34,7 +39,9 @@ const game = new Game();
 const board = new Board($('board'), START_FEN, kept.orientation === 'b' ? 'b' : 'w');
 const bar = new EvalBar($('evalbar'));
 const sounds = new Sounds(kept.sound === true);
-const moveList = new MoveList($('moves'), (ply) => showPly(ply));
+const moveList = new MoveList($('moves'), (node) => showNode(node));
+const bestLines = new BestLines($('best-lines'), (pv) => playLine(pv));
+const reviewPanel = new ReviewPanel((ply) => showMainPly(ply));
 const theme = new Theme(kept.theme, (dark) => {
   $('dark').setAttribute('aria-pressed', String(dark));
 });
@@ -56,6 +63,7 @@ let drawOffered = null;  // a draw offer waiting for the engine's search: {versi
 let notice = '';         // said before the next "Your move" (the engine's answer to a draw offer)
 
 let gameSeed = newSeed();  // the level's choices in this game follow it
+let review = null;         // the review running: {stopped, go}
 
 function engineName() {
   return settings.build === 'oxel_tt' ? 'oxel_tt (hashing)' : 'oxel (plain)';
@@ -100,10 +108,7 @@ function keep() {
     sound: sounds.on,
     theme: theme.chosen,
     game: {
-      startFen: game.startFen,
-      moves: game.uciMoves(),
-      view: game.view,
-      headers: game.chess.getHeaders(),
+      ...game.snapshot(),
       ended,
       clock: clocks ? clocks.snapshot() : null,
     },
@@ -116,9 +121,9 @@ function keep() {
 function restore() {
   const saved = kept.game;
   let restored = false;
-  if (saved && game.restore(saved.startFen, saved.moves || [], saved.view)) {
+  if (saved && game.restore(saved)) {
     restored = true;
-    for (const [name, value] of Object.entries(saved.headers || {})) if (typeof value === 'string') game.chess.setHeader(name, value);
+    if (!saved.pgn) for (const [name, value] of Object.entries(saved.headers || {})) if (typeof value === 'string') game.headers[name] = value;
     ended = saved.ended && saved.ended.title ? saved.ended : null;
     if (saved.clock && saved.clock.control && !saved.clock.flagged && !ended) clocks = new Clocks(saved.clock.control, flagFell, saved.clock.left);
   }
@@ -131,7 +136,11 @@ function restore() {
 
 function openAddress(address) {
   const trial = new Game();
-  const error = address.fen !== undefined ? trial.reset(address.fen) : trial.loadPgn(address.pgn);
+  const error = address.fen !== undefined ? trial.reset(address.fen) : trial.loadPgn(address.pgn, address.ply);
+  if (!error && address.tip) {
+    trial.select(trial.tree.find(address.tip), false);
+    trial.view = Math.min(address.ply ?? trial.line.length, trial.line.length);
+  }
   if (error) {
     panels.showStatus(`The link's game could not be read: ${error}`, 'error');
     return false;
@@ -142,6 +151,7 @@ function openAddress(address) {
 
 // A game from elsewhere (a link, a PGN) takes the place of this one, and opens in analysis.
 function analyseGame(trial) {
+  stopReview();
   abandonSearchOfRecord();
   Object.assign(game, trial);
   version++;
@@ -153,6 +163,12 @@ function analyseGame(trial) {
   settings.human = 'both';
   controls.setHumanSide('both');
   panels.clearThinking('');
+}
+
+// The record: in analysis the whole tree; in a game, the game played (what it left by "Play from
+// here" stays in the tree, and comes back in analysis).
+function recordPgn() {
+  return game.pgn(ended ? ended.result : null, !analysing());
 }
 
 // ---- showing the game ----
@@ -171,10 +187,21 @@ async function refreshBreakdown() {
   if (b !== undefined && engine === shownEngine && game.fen() === fen) panels.showBreakdown(b, game.turn(), fen);
 }
 
+// The engine's view of another position leaves the bar, the headline, the lines and the arrow.
+function forgetView() {
+  latest = null;
+  bestLines.clear();
+  bar.clear();
+  panels.showSearchScore(null);
+  if (!search || search.fen !== game.fen()) panels.clearThinking('');
+}
+
 // The latest line's arrow when it belongs to the position shown.
 function showLineOnBoard() {
   const pv = latest && latest.fen === game.fen() ? latest.pv : null;
-  board.showArrow(pv && pv.length ? { from: pv[0].slice(0, 2), to: pv[0].slice(2, 4) } : null);
+  const second = bestLines.fen === game.fen() && bestLines.second() ? bestLines.second().pv : null;
+  const arrow = (line) => (line && line.length ? { from: line[0].slice(0, 2), to: line[0].slice(2, 4) } : null);
+  board.showArrow(arrow(pv), arrow(second));
 }
 
 function showClocks() {
@@ -188,13 +215,21 @@ async function update(animated = true) {
   const mine = ++updates;
   document.body.dataset.turn = 'busy';
   board.disableInput();
-  await board.show(game.fen(), game.shownMove(), game.checkSquare(), animated);
-  if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
-  // The list follows the board, never ahead of it.
-  moveList.show(game.moves, game.startFen, game.view);
-  panels.showPosition(game.fen(), game.pgn(ended ? ended.result : null));
+  // Everything that shows the position changes with the board, as its move begins: the list, the
+  // FEN and PGN, the words, and in analysis the engine's view (bar, headline, lines, arrow) when it
+  // was of another position. (In a game the lines of the engine's last move stay, its score being
+  // the one it expects after it.)
+  moveList.show(game, analysing());
+  panels.showPosition(game.fen(), recordPgn());
   $('board-words').textContent = positionWords(game.position());
+  if (analysing() && (!latest || latest.fen !== game.fen())) forgetView();
+  keep();  // at once, so that a reload while the board moves finds the game as shown
+  const moving = board.show(game.fen(), game.shownMove(), game.checkSquare(), animated);
   showLineOnBoard();
+  await moving;
+  if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
+  showLineOnBoard();
+  showReview();
   showClocks();
   refreshBreakdown();
   next();
@@ -270,7 +305,12 @@ function refreshControls() {
   $('first').disabled = $('previous').disabled = atStart;
   $('next').disabled = $('last').disabled = atEnd;
   const liveClockGame = Boolean(clocks) && !ended && !analysing();
-  $('play-here').disabled = (atEnd && playing() && !ended) || (liveClockGame && atEnd);
+  // In a game on a clock the moves stand: "Play from here" would take some back.
+  $('play-here').disabled = (atEnd && playing() && !ended) || liveClockGame;
+  const free = analysing() && !explorer.isOpen();
+  $('var-leave').disabled = !free || !game.inVariation();
+  $('var-promote').disabled = !free || !game.inVariation();
+  $('var-delete').disabled = !free || game.view === 0;
   $('takeback').disabled = game.length() === 0 || liveClockGame;
   $('resign').disabled = $('draw').disabled = !playing() || Boolean(ended);
   const movable = userMayMove() !== null;
@@ -301,7 +341,9 @@ function startSearch(purpose, ply, go, key) {
   }
   document.body.dataset.go = go;
   // The engine's own moves are played at the level chosen; analysis is always at full strength.
-  const setup = levelSetup(purpose === 'play' ? settings.level : 'full', gameSeed);
+  // Analysis shows as many lines as chosen; every other search looks for one move.
+  s.lines = purpose === 'analyse' ? settings.lines : 1;
+  const setup = `${levelSetup(purpose === 'play' ? settings.level : 'full', gameSeed)}\nsetoption name MultiPV value ${s.lines}`;
   s.result = engine.search(game.uciPosition(ply), go, (info) => thinking(s, info), setup);
   return s;
 }
@@ -309,8 +351,17 @@ function startSearch(purpose, ply, go, key) {
 function thinking(s, info) {
   if (search !== s) return;
   const white = fromWhite(info.score, s.side);
+  if (s.hidden) {
+    if (info.multipv === 1) s.last = { white, depth: info.depth };
+    return;
+  }
+  if (info.multipv > s.lines) return;
+  bestLines.add(s.fen, { k: info.multipv, white, depth: info.depth, pv: info.pv, text: numberedLine(s.fen, game.sanLine(info.pv, s.ply)) }, s.lines);
+  if (info.multipv !== 1) {
+    showLineOnBoard();
+    return;
+  }
   s.last = { white, depth: info.depth };
-  if (s.hidden) return;
   latest = { fen: s.fen, white, depth: info.depth, pv: info.pv };
   panels.addThinking(info, white, game.sanLine(info.pv, s.ply), s.prefix);
   bar.show(white);
@@ -357,7 +408,7 @@ function engineMoved(s, move) {
   const colour = game.turn(game.length());
   const shown = game.atEnd() ? null : game.view;
   game.show(game.length());
-  const played = game.play(move);
+  const played = game.playInGame(move);
   if (!played) {
     if (shown !== null) game.show(shown);
     paused = true;
@@ -390,6 +441,10 @@ function analyse() {
   }
   userTurn(game.turn());
   document.body.dataset.turn = 'analysis';
+  if (review) {
+    panels.showStatus(`${NAME[game.turn()]} to move. The engine reviews the game; the analysis of the position shown waits for it.`, 'analysis');
+    return;
+  }
   panels.showStatus(`Analysis: ${NAME[game.turn()]} to move. The engine thinks until another position is shown; move either side.`, 'analysis');
   const key = `analyse:${version}:${ply}`;
   if (search && search.key === key) return;
@@ -415,7 +470,8 @@ function userMove(move) {
   const legal = game.parseMove(move);
   if (!legal || legal.color !== colour) return false;
   abandonSearchOfRecord();
-  const played = game.play(move);
+  // In analysis a move already in the tree goes on with its line; in a game the line ends with it.
+  const played = analysing() ? game.play(move, true) : game.playInGame(move);
   version++;
   document.body.dataset.turn = 'busy';
   if (paused && settings.human === 'watch') {
@@ -468,10 +524,152 @@ function typedMove(event) {
 
 function showPly(ply) {
   const before = game.view;
-  if (game.show(ply) === before) return;
   if (board.promotionOpen()) return;
+  if (game.show(ply) === before) return;
   update(Math.abs(game.view - before) === 1);
 }
+
+// A move chosen in the list: on the line followed, its position; off it (in analysis), its line.
+function showNode(node) {
+  if (!node || board.promotionOpen()) return;
+  const ply = game.line.indexOf(node) + 1;
+  if (ply > 0) {
+    showPly(ply);
+    return;
+  }
+  if (!analysing()) return;
+  game.select(node);
+  update(false);
+}
+
+// A line of the analysis, clicked: its moves played from the position shown, into a variation
+// where the game goes another way; the position at its end is shown.
+function playLine(pv) {
+  if (!analysing() || explorer.isOpen() || board.promotionOpen() || !pv.length) return;
+  abandonSearchOfRecord();
+  for (const move of pv) if (!game.play(move, false)) break;
+  version++;
+  update(false);
+}
+
+// ---- the review of the game ----
+
+// Shows the position after `ply` moves of the main line.
+function showMainPly(ply) {
+  if (board.promotionOpen()) return;
+  const main = game.tree.mainLine();
+  game.select(ply === 0 ? game.tree.root : main[ply - 1]);
+  update(false);
+}
+
+// Judges every move of the main line whose two positions are searched: its word and mark.
+function judgeMainLine() {
+  const nodes = [game.tree.root, ...game.tree.mainLine()];
+  const scores = nodes.map((n) => (n.review && n.review.white ? n.review.white : null));
+  const { moves, sides } = summarise(nodes.slice(1).map((n) => n.move.color), scores);
+  moves.forEach((judged, i) => {
+    const node = nodes[i + 1];
+    if (!node.review) return;
+    node.review.word = judged ? judged.word : null;
+    node.review.nag = judged ? judged.nag : null;
+  });
+  return { nodes, scores, moves, sides };
+}
+
+function showReview() {
+  const { nodes, scores, moves, sides } = judgeMainLine();
+  const current = game.current();
+  const shown = nodes.indexOf(current);
+  reviewPanel.draw(scores, [null, ...moves.map((m) => (m ? m.word : null))], shown >= 0 ? shown : null);
+  reviewPanel.summary(sides, { w: game.headers.White, b: game.headers.Black });
+  reviewPanel.allowed(analysing() && !explorer.isOpen() && nodes.length > 1);
+  let text = '';
+  if (shown > 0 && moves[shown - 1]) {
+    const parent = current.parent;
+    const label = `${game.moveNumberPrefix(shown - 1)} ${current.move.san}`;
+    let better = '';
+    if (parent.review.best && parent.review.best !== current.move.lan) {
+      const san = game.sanLine(parent.review.pv && parent.review.pv.length ? parent.review.pv : [parent.review.best], shown - 1);
+      better = numberedLine(game.fen(shown - 1), san);
+    }
+    text = moveWordText(label, moves[shown - 1], parent.review.white, current.review.white, better);
+  }
+  reviewPanel.moveWord(text);
+}
+
+// The UCI position of a node of the tree.
+function positionOf(node) {
+  const moves = game.tree.path(node).map((n) => n.move.lan);
+  const start = game.startFen === START_FEN ? 'startpos' : `fen ${game.startFen}`;
+  return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
+}
+
+// Searches every position of the main line (those already searched the same way are kept, so that
+// a review stopped goes on where it was), one after another in the engine's worker; the page stays
+// usable, and the analysis of the position shown waits.
+async function reviewGame() {
+  if (review || !analysing() || explorer.isOpen()) return;
+  abandonSearchOfRecord();
+  const go = $('review-go').value;
+  const mine = (review = { stopped: false, go });
+  const nodes = [game.tree.root, ...game.tree.mainLine()];
+  reviewPanel.running(true);
+  update(false);
+  const setup = `${levelSetup('full', 0)}\nsetoption name MultiPV value 1`;
+  let done = 0;
+  for (const node of nodes) {
+    if (mine.stopped) break;
+    if (!(node.review && node.review.go === go && node.review.white)) {
+      const fen = game.tree.fen(node);
+      const rules = new Chess(fen);
+      const turn = fen.split(' ')[1];
+      let found = null;
+      if (rules.isCheckmate()) found = { white: { mate: 0, winner: other(turn) }, best: null, pv: [] };
+      else if (rules.isStalemate() || rules.isInsufficientMaterial()) found = { white: { cp: 0 }, best: null, pv: [] };
+      else {
+        let last = null;
+        const best = await engine.search(positionOf(node), go, (info) => {
+          if (info.multipv === 1 && info.score) last = info;
+        }, setup).catch(() => null);
+        if (mine.stopped || review !== mine) break;  // a search cut short says nothing of the position
+        if (last && best) found = { white: fromWhite(last.score, turn), best, pv: last.pv };
+      }
+      if (found) node.review = { ...found, go, eval: evalText(found.white) };
+    }
+    done++;
+    reviewPanel.progress(done, nodes.length);
+    showReview();
+  }
+  if (review !== mine) return;
+  review = null;
+  const complete = done === nodes.length;
+  reviewPanel.running(false, complete ? 'The review is done: the graph, the marks in the move list and the counts show it; Copy PGN writes it as [%eval] comments and marks.'
+    : `The review stopped after ${done} of ${nodes.length} positions; "Review the game" goes on from there.`);
+  keep();
+  update(false);
+}
+
+function stopReview() {
+  if (!review) return;
+  review.stopped = true;
+  engine.stop();
+}
+
+// ---- the variations (in analysis) ----
+
+function variationAction(action) {
+  if (!analysing() || explorer.isOpen() || board.promotionOpen()) return false;
+  const before = game.current();
+  if (!action()) return false;
+  version++;
+  update(game.current() !== before && game.current().parent === before);
+  return true;
+}
+
+const enterVariation = (step) => variationAction(() => game.switchVariation(step));
+const leaveVariation = () => variationAction(() => game.leaveVariation());
+const promoteVariation = () => variationAction(() => game.promote());
+const deleteHere = () => variationAction(() => game.deleteHere());
 
 function newClocks() {
   if (clocks) clocks.pause();
@@ -479,6 +677,7 @@ function newClocks() {
 }
 
 function newGame(fen = START_FEN) {
+  stopReview();
   abandonSearchOfRecord();
   gameSeed = newSeed();
   paused = false;
@@ -518,7 +717,7 @@ function takeBack() {
     update(false);
     return;
   }
-  game.undo();
+  game.undo(!analysing());
   if (playing()) {
     while (game.length() > 0 && game.turn() !== settings.human) game.undo();
   } else if (settings.human === 'watch') {
@@ -650,6 +849,11 @@ function stepKeys(event) {
   if (event.altKey || event.ctrlKey || event.metaKey) return;
   const target = event.target;
   if (target.closest && target.closest('input, textarea, select, dialog[open], [role="tree"]')) return;
+  const variations = { ArrowDown: () => enterVariation(+1), ArrowUp: () => enterVariation(-1), Escape: leaveVariation, p: promoteVariation, P: promoteVariation, Delete: deleteHere };
+  if (event.key in variations) {
+    if (variations[event.key]()) event.preventDefault();
+    return;
+  }
   const steps = { ArrowLeft: game.view - 1, ArrowRight: game.view + 1, Home: 0, End: game.length() };
   if (!(event.key in steps)) return;
   event.preventDefault();
@@ -662,6 +866,7 @@ function settingsChanged() {
   controls.showThinkFields();
   if (before.level !== settings.level) setPlayers();
   if (before.human !== settings.human) {
+    stopReview();
     abandonSearch();
     paused = false;
     if (playing()) setOrientation(settings.human);
@@ -682,6 +887,7 @@ function wire() {
     update(false);
   });
   $('search-open').addEventListener('click', () => {
+    stopReview();
     explorer.open();
     update(false);
   });
@@ -691,6 +897,9 @@ function wire() {
   $('resign').addEventListener('click', resign);
   $('draw').addEventListener('click', offerDraw);
   $('play-here').addEventListener('click', playFromHere);
+  $('var-leave').addEventListener('click', leaveVariation);
+  $('var-promote').addEventListener('click', promoteVariation);
+  $('var-delete').addEventListener('click', deleteHere);
   $('first').addEventListener('click', () => showPly(0));
   $('previous').addEventListener('click', () => showPly(game.view - 1));
   $('next').addEventListener('click', () => showPly(game.view + 1));
@@ -702,7 +911,7 @@ function wire() {
     if (e.key === 'Enter') setUp();
   });
   $('copy-fen').addEventListener('click', (e) => copy(game.fen(), $('fen'), e.currentTarget));
-  $('copy-pgn').addEventListener('click', (e) => copy(game.pgn(ended ? ended.result : null), $('pgn'), e.currentTarget));
+  $('copy-pgn').addEventListener('click', (e) => copy(recordPgn(), $('pgn'), e.currentTarget));
   const dialog = $('import-dialog');
   $('import').addEventListener('click', () => {
     $('import-error').textContent = '';
@@ -728,10 +937,20 @@ function wire() {
     theme.toggle();
     keep();
   });
+  $('review-start').addEventListener('click', reviewGame);
+  $('review-stop').addEventListener('click', stopReview);
+  $('lines').addEventListener('change', () => {
+    settings = controls.readSettings();
+    abandonSearch();
+    bestLines.clear();
+    update(false);
+    keep();
+  });
   for (const id of ['side-choice', 'level', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
     $(id).addEventListener('change', settingsChanged);
   $('build').addEventListener('change', async () => {
     settings = controls.readSettings();
+    stopReview();
     abandonSearch();
     await startEngine(settings.build);
     explorer.buildChanged();

@@ -177,7 +177,7 @@ export async function accessibility(run) {
   await page.getByRole('link', { name: 'About' }).click();
   await page.waitForURL(/about\.html$/);
   const notices = await page.locator('a[href^="licenses/"]').evaluateAll((links) => links.map((a) => a.getAttribute('href')));
-  for (const file of ['licenses/oxel.txt', 'licenses/cm-chessboard.txt', 'licenses/chess.js.txt', 'licenses/pieces.txt', 'licenses/emscripten.txt', 'licenses/musl-COPYRIGHT.txt']) {
+  for (const file of ['licenses/oxel.txt', 'licenses/cm-chessboard.txt', 'licenses/chess.js.txt', 'licenses/pgn-parser.txt', 'licenses/pgn-types.txt', 'licenses/pieces.txt', 'licenses/emscripten.txt', 'licenses/musl-COPYRIGHT.txt']) {
     if (!notices.includes(file)) fail(`the About page does not link ${file}`);
     const response = await page.request.get(new URL(file, page.url()).href);
     if (!response.ok() || (await response.text()).length < 200) fail(`${file} is not served`);

@@ -17,19 +17,16 @@ async function checkBreakdown(run, page) {
     fail(`the page's breakdown of ${fen} gives ${shown.value} (total ${shown.total}), the console's eval ${native.value} (total ${native.total})`);
 }
 
-// Records, each time the move list changes, whether the board already shows the list's last move
-// (the moved piece drawn on its square): the list must never run ahead of the board.
+// Records, each time the move list changes, whether the board and the FEN box change with it: the
+// board already moving to the list's position (its data-fen) and the FEN box showing it, so that
+// nothing shows the previous position while the board moves.
 async function watchListAgainstBoard(page) {
   await page.evaluate(() => {
     window.listAhead = [];
     new MutationObserver(() => {
-      const list = document.getElementById('moves');
-      const buttons = list.querySelectorAll('button.move');
-      const last = buttons[buttons.length - 1];
-      if (!last || last.getAttribute('aria-current') !== 'true') return;
-      const to = last.textContent.replace(/[+#]/g, '').match(/([a-h][1-8])(=[NBRQ])?$/);
-      if (!to) return;  // castling
-      if (!document.querySelector(`#board .pieces g[data-square="${to[1]}"]`)) window.listAhead.push(last.textContent);
+      const shown = document.querySelector('#moves [aria-current="true"]');
+      const board = document.getElementById('board').dataset.fen, box = document.getElementById('fen').value;
+      if (shown && (board !== box)) window.listAhead.push(`${shown.textContent} (board ${board}, FEN box ${box})`);
     }).observe(document.getElementById('moves'), { childList: true, subtree: true });
   });
 }
@@ -90,7 +87,7 @@ export async function playGame(run) {
   await run.shot(page, 'desktop-game.png');
 
   const ahead = await page.evaluate(() => window.listAhead);
-  if (ahead.length) fail(`the move list showed ${ahead.join(', ')} before the board did`);
+  if (ahead.length) fail(`the move list, the board and the FEN box showed different positions: ${ahead.join(', ')}`);
 
   // Take back: the castling and its answer go.
   await gameButton(page, 'Take back').click();
