@@ -68,6 +68,8 @@ void reset_engine() {
     node_limit = LLONG_MAX;
     mate_limit = 0;
     limit_root_moves(nullptr, 0);
+    clear_excluded_root_moves();
+    multi_pv = 1;
     node_count = 0;
     next_check_node = NODES_PER_CHECK;
     search_aborted = 0;

@@ -133,6 +133,8 @@ long long overhead_value = MOVE_OVERHEAD_DEFAULT, ponder_value = 0, play_to_win_
 // The level options: UCI_LimitStrength with UCI_Elo, as GUIs show a strength slider; Skill Level for
 // GUIs that name it so; Seed and Variety.
 long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed_value = 0, variety_value = 0;
+// MultiPV: how many lines the search finds and prints (multi_pv).
+long long multi_pv_value = 1;
 
 void print_level() {
     const Level &level = level_settings(current_level);
@@ -171,6 +173,7 @@ Option options[] = {
     {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
     {"Seed", SPIN, 0, INT32_MAX, 0, &seed_value, seed_changed, "a number"},
     {"Variety", CHECK, 0, 1, 0, &variety_value, level_options_changed, nullptr},
+    {"MultiPV", SPIN, 1, MULTI_PV_MAX, 1, &multi_pv_value, [] { multi_pv = int(multi_pv_value); }, "a number of lines"},
 };
 
 // Every option back at its default (the engine's variables with them, and nothing printed), and the
@@ -183,6 +186,7 @@ void reset_options() {
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
     ponder_option = false;
     repetitions_and_mate_distance = true;
+    multi_pv = 1;
     seed_setting = 0;
     variety_wanted = false;
     set_level(FULL_STRENGTH);

@@ -46,6 +46,13 @@ void print_unfinished_iteration();
 // The length of the line whose first move the last search gives (pv_moves[0][0] onward).
 int given_line_length();
 
+// How many lines the UCI search finds (its option MultiPV): in each iteration the best root move, then
+// the best of the others, and so on, each line printed with its number ("multipv K"), best first; the
+// move played is the first line's. 1, the default, is the search of one line, which the console, XBoard
+// and the bench always use. A level's search finds one line whatever it says.
+constexpr int MULTI_PV_MAX = 5;
+extern int multi_pv;
+
 // Whether the search plays to win: it scores a position that occurred before as a draw, and keeps
 // mate scores in the table counted from the node that stores them, so that a stored mate stays true
 // wherever it is found again. The UCI loop turns it on (its option "Repetitions And Mate Distance");
