@@ -14,12 +14,13 @@ import { analysis } from './browser/analysis.mjs';
 import { variations } from './browser/variations.mjs';
 import { review } from './browser/review.mjs';
 import { lines } from './browser/lines.mjs';
+import { axe } from './browser/axe.mjs';
 import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
 import { searchView, searchSpeed } from './browser/search.mjs';
 
-const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, variations, review, lines, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone, searchView };
+const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, variations, review, lines, clocks, endings, keptAndShared, sound, darkMode, accessibility, axe, phone, searchView };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.
 const BENCHMARKS = { searchSpeed };
 

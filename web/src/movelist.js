@@ -70,7 +70,7 @@ export class MoveList {
     const nags = marks.map(nagSymbol).join('');
     button.textContent = node.move.san + nags;
     const number = moveNumber(node.move.before);
-    button.setAttribute('aria-label', `${number} ${node.move.san}${mainLine ? '' : ', a variation'}`);
+    button.setAttribute('aria-label', `${number} ${node.move.san}${nags}${mainLine ? '' : ', a variation'}`);
     if (node === this.current) button.setAttribute('aria-current', 'true');
     else if (!mainLine && this.onLine.has(node)) button.classList.add('on-line');
     if (!mainLine && !this.variations && !this.onLine.has(node)) button.disabled = true;

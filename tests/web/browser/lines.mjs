@@ -2,23 +2,35 @@
 // the native engine's "multipv" lines give at that depth (the same moves, in SAN, and the same
 // scores); the arrows show the best line's move and, fainter, the second's; a click on a line plays
 // it into the game as a variation; the choice is kept with the settings. At desktop and phone sizes.
-import { execFileSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { Chess, fail, combo, open, waitFor, waitForBoard, setSide, turnOf, DESKTOP, PHONE } from './harness.mjs';
 
 const DEPTH = 5;
 
-// The native engine's lines at `depth` with MultiPV `count`: [{k, score (cp or mate words), pv}].
+// The native engine's lines at `depth` with MultiPV `count`: [{score (cp or mate words), pv}]. The
+// engine is told to quit only once it has answered, since a "quit" ends its search.
 function nativeLines(run, build, count, depth) {
   const program = path.join(path.dirname(run.oxel), build);
-  const out = execFileSync(program, { input: `uci\nsetoption name MultiPV value ${count}\nucinewgame\nposition startpos\ngo depth ${depth}\nquit\n` }).toString();
-  const lines = [];
-  for (const line of out.split('\n')) {
-    const m = line.match(/^info depth (\d+) .*?multipv (\d+) score (cp|mate) (-?\d+) .* pv (.*)$/);
-    if (m && Number(m[1]) === depth) lines[Number(m[2]) - 1] = { score: `${m[3]} ${m[4]}`, pv: m[5].trim().split(' ') };
-  }
-  if (lines.filter(Boolean).length !== count) fail(`the native ${build} gave ${lines.filter(Boolean).length} lines at depth ${depth} with MultiPV ${count}:\n${out}`);
-  return lines;
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (/^bestmove /m.test(out)) child.stdin.end('quit\n');
+    });
+    child.on('error', reject);
+    child.on('close', () => {
+      const lines = [];
+      for (const line of out.split('\n')) {
+        const m = line.match(/^info depth (\d+) .*?multipv (\d+) score (cp|mate) (-?\d+) .* pv (.*)$/);
+        if (m && Number(m[1]) === depth) lines[Number(m[2]) - 1] = { score: `${m[3]} ${m[4]}`, pv: m[5].trim().split(' ') };
+      }
+      if (lines.filter(Boolean).length !== count) reject(new Error(`the native ${build} gave ${lines.filter(Boolean).length} lines at depth ${depth} with MultiPV ${count}:\n${out}`));
+      else resolve(lines);
+    });
+    child.stdin.write(`uci\nsetoption name MultiPV value ${count}\nucinewgame\nposition startpos\ngo depth ${depth}\n`);
+  });
 }
 
 const sanOf = (pv) => {
@@ -45,7 +57,7 @@ export async function lines(run) {
     await setSide(page, 'both');
     await waitFor(`three lines of depth ${DEPTH}`, async () => page.evaluate((d) => [1, 2, 3].every((k) => window.linesSeen[`${d}:${k}`]), DEPTH), 30);
     const seen = await page.evaluate(() => window.linesSeen);
-    const native = nativeLines(run, 'oxel', 3, DEPTH);
+    const native = await nativeLines(run, 'oxel', 3, DEPTH);
     native.forEach((line, i) => {
       const shown = seen[`${DEPTH}:${i + 1}`];
       const expected = sanOf(line.pv);

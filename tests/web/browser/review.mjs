@@ -41,7 +41,7 @@ export async function review(run) {
     await button(page, 'Review the game').click();
     await waitFor('the review under way', async () => Number(await page.locator('#review-progress').getAttribute('value')) >= 10, 30);
     // The page is usable meanwhile: a move chosen shows its position.
-    await page.locator('#moves').getByRole('button', { name: '5. ' + sans[8], exact: true }).click();
+    await page.locator('#moves button[data-ply="9"]').click();
     await waitForBoard(page, fenAfter(sans, 9), 'a position shown during the review');
     await button(page, 'Stop').click();
     await waitFor('the review stopped', async () => /stopped after \d+ of 81/.test(await page.textContent('#review-status')), 10);

@@ -72,11 +72,11 @@ export async function variations(run) {
     if ((await page.locator('#moves button[data-ply="25"]').textContent()) !== 'Rxd7!!') fail('13. Rxd7 $3 is not shown as "!!"');
 
     // A move in the list keeps the keyboard's focus; the arrow keys move it with the move shown.
-    await moveButton(page, '9... b5').click();
+    await moveButton(page, '9... b5?!').click();
     await waitForBoard(page, fenAfter(MAIN.slice(0, 18)), 'the position after 9... b5');
-    await waitFor('the focus on 9... b5', async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '9... b5', focused: true }), 5);
+    await waitFor('the focus on 9... b5?!', async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '9... b5?!', focused: true }), 5);
     await page.keyboard.press('ArrowRight');
-    await waitFor('the focus on 10. Nxb5 after the right arrow', async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '10. Nxb5', focused: true }), 5);
+    await waitFor('the focus on 10. Nxb5 after the right arrow', async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '10. Nxb5!', focused: true }), 5);
     await page.keyboard.press('ArrowLeft');
     await waitForBoard(page, fenAfter(MAIN.slice(0, 18)), 'the position after 9... b5 again');
 
@@ -96,11 +96,11 @@ export async function variations(run) {
     // Esc leaves it for the game's line, ↓ enters it again, P promotes it to the main line.
     await page.locator('#board').click({ position: { x: 1, y: 1 } });
     await page.keyboard.press('Escape');
-    await waitFor('the game after leaving the variation', async () => (await current(page)).name === '9... b5', 5);
+    await waitFor('the game after leaving the variation', async () => (await current(page)).name === '9... b5?!', 5);
     await page.keyboard.press('ArrowDown');
     await waitFor('the variation after ↓', async () => (await current(page)).name === '10. Bxb5, a variation', 5);
     await page.keyboard.press('ArrowUp');
-    await waitFor('the game\'s move after ↑', async () => (await current(page)).name === '10. Nxb5', 5);
+    await waitFor('the game\'s move after ↑', async () => (await current(page)).name === '10. Nxb5!', 5);
     await page.keyboard.press('ArrowDown');
     await waitFor('the variation after ↓ again', async () => (await current(page)).name === '10. Bxb5, a variation', 5);
     await page.keyboard.press('p');
@@ -112,7 +112,7 @@ export async function variations(run) {
     await page.reload();
     await waitFor('the page after reload', async () => (await turnOf(page)) === 'analysis' && (await current(page)).name === '10. Bxb5', 20);
     if ((await recordLength(page)) !== 20) fail('the promoted line did not come back as the main line');
-    if (!(await moveButton(page, '13. Rxd7, a variation').isVisible())) fail('the old main line did not come back');
+    if (!(await moveButton(page, '13. Rxd7!!, a variation').isVisible())) fail('the old main line did not come back');
     // A link carries the tree, the headers and the move shown.
     const other = await run.page(device, `variations link ${size}`);
     await other.goto(page.url());
@@ -122,13 +122,13 @@ export async function variations(run) {
     await other.context().close();
 
     // The old line promoted back by its button, the tried one deleted: the game as it came.
-    await moveButton(page, '10. Nxb5, a variation').click();
+    await moveButton(page, '10. Nxb5!, a variation').click();
     await button(page, 'Promote').click();
     await waitFor('the game promoted back', async () => (await recordLength(page)) === 33, 5);
     await moveButton(page, '10. Bxb5, a variation').click();
     await waitForBoard(page, fenAfter(MAIN.slice(0, 18).concat('Bxb5')), 'the position after 10. Bxb5');
     await page.keyboard.press('Delete');
-    await waitFor('the variation deleted', async () => (await current(page)).name === '9... b5', 5);
+    await waitFor('the variation deleted', async () => (await current(page)).name === '9... b5?!', 5);
     if (flat(await pgnOf(page)) !== flat(ANNOTATED)) fail(`after promote and delete the game is\n${await pgnOf(page)}`);
     await run.shot(page, `${size}-variation-deleted.png`);
     await page.context().close();
