@@ -77,15 +77,19 @@ export async function lines(run) {
     }, 10);
     await run.shot(page, `${size}-lines.png`, { full: size === 'phone' });
 
-    // A click on the second line plays it as the game's moves (the game had none).
-    const second = page.locator('#best-lines button').nth(1);
-    const label = await second.getAttribute('aria-label');
-    const moves = label.replace(/^.*?: /, '').replace(/\d+\.+\s*/g, '').split(' ');
-    await second.click();
+    // A click on the second line plays it as the game's moves (the game had none). The lines go on
+    // deepening meanwhile, so the moves played are one of the second lines shown.
+    await page.locator('#best-lines button').nth(1).click();
+    const played = await waitFor('the line in the move list', async () => {
+      const list = await page.locator('#moves button.move').allTextContents();
+      return list.length ? list : null;
+    }, 5);
+    const seconds = Object.entries(await page.evaluate(() => window.linesSeen)).filter(([key]) => key.endsWith(':2'))
+      .map(([, line]) => line.text.replace(/\d+\.+\s*/g, ''));
+    if (!seconds.includes(played.join(' '))) fail(`the click played ${played.join(' ')}, none of the second lines shown`);
     const chess = new Chess();
-    for (const san of moves) chess.move(san);
+    for (const san of played) chess.move(san);
     await waitForBoard(page, chess.fen(), 'the end of the line clicked');
-    await waitFor('the line in the move list', async () => (await page.locator('#moves button.move').count()) === moves.length, 5);
 
     // Kept with the settings.
     await page.reload();

@@ -72,7 +72,15 @@ export async function review(run) {
     await page.locator(`#moves button[data-ply="${blunderPly}"]`).click();
     await waitFor('the word on the blunder', async () => /is a blunder: it gives away 0\.\d\d of the winning chances .* Better was/.test(await page.textContent('#review-move')), 5);
 
+    if (size === 'desktop') {
+      // The picture of the review in docs/web.md and the README (web/review.png) is this one.
+      await page.setViewportSize({ width: 1280, height: 1360 });
+      await run.shot(page, 'review-for-docs.png');
+      await page.setViewportSize(DESKTOP.viewport);
+    }
+
     // The graph takes a click to the position it shows.
+    await page.locator('#review-graph').scrollIntoViewIfNeeded();
     const box = await page.locator('#review-graph').boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     await waitForBoard(page, fenAfter(sans, 40), 'the position at the middle of the graph');
