@@ -9,10 +9,10 @@ import { Game, START_FEN } from './game.js';
 import { EvalBar, fromWhite } from './evalbar.js';
 import { MoveList } from './movelist.js';
 import { BestLines } from './lines.js';
-import { ReviewPanel, moveWordText } from './reviewpanel.js';
-import { summarise, evalText } from './review.js';
+import { ReviewPanel, showGameReview } from './reviewpanel.js';
+import { Reviewer } from './reviewer.js';
 import { numberedLine } from './pgn.js';
-import { Chess } from 'chess.js';
+import { listenToKeys } from './keys.js';
 import { Clocks } from './clock.js';
 import { Sounds } from './sound.js';
 import { Theme } from './theme.js';
@@ -42,6 +42,8 @@ const sounds = new Sounds(kept.sound === true);
 const moveList = new MoveList($('moves'), (node) => showNode(node));
 const bestLines = new BestLines($('best-lines'), (pv) => playLine(pv));
 const reviewPanel = new ReviewPanel((ply) => showMainPly(ply));
+// The review searches at full strength, one line.
+const reviewer = new Reviewer(() => engine, `${levelSetup('full', 0)}\nsetoption name MultiPV value 1`);
 const theme = new Theme(kept.theme, (dark) => {
   $('dark').setAttribute('aria-pressed', String(dark));
 });
@@ -63,7 +65,6 @@ let drawOffered = null;  // a draw offer waiting for the engine's search: {versi
 let notice = '';         // said before the next "Your move" (the engine's answer to a draw offer)
 
 let gameSeed = newSeed();  // the level's choices in this game follow it
-let review = null;         // the review running: {stopped, go}
 
 function engineName() {
   return settings.build === 'oxel_tt' ? 'oxel_tt (hashing)' : 'oxel (plain)';
@@ -228,6 +229,12 @@ async function update(animated = true) {
   showLineOnBoard();
   await moving;
   if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
+  if (engineHidden()) {
+    latest = null;
+    bar.clear();
+    bestLines.clear();
+    panels.hideSearchScore('hidden during the game');
+  }
   showLineOnBoard();
   showReview();
   showClocks();
@@ -320,6 +327,15 @@ function refreshControls() {
 
 // ---- the engine's searches ----
 
+const HIDDEN_NOTE = 'The engine is hidden during the game ("During a game"): no lines, bar or arrow until it ends.';
+
+// Whether the engine's view is hidden: in a game against it that goes on, as "During a game" says
+// (by default when it plays at a level).
+function engineHidden() {
+  if (!playing() || ended) return false;
+  return settings.engineView === 'hidden' || (settings.engineView === 'level' && playsAtALevel());
+}
+
 // Whether the engine's move is searched at a level below full strength.
 function playsAtALevel() {
   return settings.level !== 'full' && Number(settings.level) !== FULL_STRENGTH;
@@ -330,14 +346,18 @@ function startSearch(purpose, ply, go, key) {
   // A level's own search sees the board through its noise and plays a move of its choosing, not its
   // line: its thinking is kept from the bar, the headline, the lines and the arrow, which show only
   // what the engine at full strength finds.
-  s.hidden = purpose === 'play' && playsAtALevel();
+  const levelHidden = purpose === 'play' && playsAtALevel();
+  s.hidden = levelHidden || engineHidden();
   search = s;
   panels.setSearching(purpose === 'play');
-  panels.clearThinking(s.hidden ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.` : '');
+  panels.clearThinking(!s.hidden ? '' : levelHidden
+    ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.`
+    : HIDDEN_NOTE);
   if (s.hidden) {
     latest = null;
     bar.clear();
-    panels.hideSearchScore(`the engine plays at level ${settings.level}`);
+    bestLines.clear();
+    panels.hideSearchScore(levelHidden ? `the engine plays at level ${settings.level}` : 'hidden during the game');
   }
   document.body.dataset.go = go;
   // The engine's own moves are played at the level chosen; analysis is always at full strength.
@@ -441,7 +461,7 @@ function analyse() {
   }
   userTurn(game.turn());
   document.body.dataset.turn = 'analysis';
-  if (review) {
+  if (reviewer.running) {
     panels.showStatus(`${NAME[game.turn()]} to move. The engine reviews the game; the analysis of the position shown waits for it.`, 'analysis');
     return;
   }
@@ -562,97 +582,31 @@ function showMainPly(ply) {
   update(false);
 }
 
-// Judges every move of the main line whose two positions are searched: its word and mark.
-function judgeMainLine() {
-  const nodes = [game.tree.root, ...game.tree.mainLine()];
-  const scores = nodes.map((n) => (n.review && n.review.white ? n.review.white : null));
-  const { moves, sides } = summarise(nodes.slice(1).map((n) => n.move.color), scores);
-  moves.forEach((judged, i) => {
-    const node = nodes[i + 1];
-    if (!node.review) return;
-    node.review.word = judged ? judged.word : null;
-    node.review.nag = judged ? judged.nag : null;
-  });
-  return { nodes, scores, moves, sides };
-}
-
 function showReview() {
-  const { nodes, scores, moves, sides } = judgeMainLine();
-  const current = game.current();
-  const shown = nodes.indexOf(current);
-  reviewPanel.draw(scores, [null, ...moves.map((m) => (m ? m.word : null))], shown >= 0 ? shown : null);
-  reviewPanel.summary(sides, { w: game.headers.White, b: game.headers.Black });
-  reviewPanel.allowed(analysing() && !explorer.isOpen() && nodes.length > 1);
-  let text = '';
-  if (shown > 0 && moves[shown - 1]) {
-    const parent = current.parent;
-    const label = `${game.moveNumberPrefix(shown - 1)} ${current.move.san}`;
-    let better = '';
-    if (parent.review.best && parent.review.best !== current.move.lan) {
-      const san = game.sanLine(parent.review.pv && parent.review.pv.length ? parent.review.pv : [parent.review.best], shown - 1);
-      better = numberedLine(game.fen(shown - 1), san);
-    }
-    text = moveWordText(label, moves[shown - 1], parent.review.white, current.review.white, better);
-  }
-  reviewPanel.moveWord(text);
+  showGameReview(reviewPanel, game, analysing() && !explorer.isOpen());
 }
 
-// The UCI position of a node of the tree.
-function positionOf(node) {
-  const moves = game.tree.path(node).map((n) => n.move.lan);
-  const start = game.startFen === START_FEN ? 'startpos' : `fen ${game.startFen}`;
-  return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
-}
-
-// Searches every position of the main line (those already searched the same way are kept, so that
-// a review stopped goes on where it was), one after another in the engine's worker; the page stays
-// usable, and the analysis of the position shown waits.
+// Reviews the game's main line (goes on where a review stopped); the page stays usable, and the
+// analysis of the position shown waits.
 async function reviewGame() {
-  if (review || !analysing() || explorer.isOpen()) return;
+  if (reviewer.running || !analysing() || explorer.isOpen()) return;
   abandonSearchOfRecord();
-  const go = $('review-go').value;
-  const mine = (review = { stopped: false, go });
-  const nodes = [game.tree.root, ...game.tree.mainLine()];
   reviewPanel.running(true);
   update(false);
-  const setup = `${levelSetup('full', 0)}\nsetoption name MultiPV value 1`;
-  let done = 0;
-  for (const node of nodes) {
-    if (mine.stopped) break;
-    if (!(node.review && node.review.go === go && node.review.white)) {
-      const fen = game.tree.fen(node);
-      const rules = new Chess(fen);
-      const turn = fen.split(' ')[1];
-      let found = null;
-      if (rules.isCheckmate()) found = { white: { mate: 0, winner: other(turn) }, best: null, pv: [] };
-      else if (rules.isStalemate() || rules.isInsufficientMaterial()) found = { white: { cp: 0 }, best: null, pv: [] };
-      else {
-        let last = null;
-        const best = await engine.search(positionOf(node), go, (info) => {
-          if (info.multipv === 1 && info.score) last = info;
-        }, setup).catch(() => null);
-        if (mine.stopped || review !== mine) break;  // a search cut short says nothing of the position
-        if (last && best) found = { white: fromWhite(last.score, turn), best, pv: last.pv };
-      }
-      if (found) node.review = { ...found, go, eval: evalText(found.white) };
-    }
-    done++;
-    reviewPanel.progress(done, nodes.length);
+  const result = await reviewer.run(game.tree, $('review-go').value, (done, total) => {
+    reviewPanel.progress(done, total);
     showReview();
-  }
-  if (review !== mine) return;
-  review = null;
-  const complete = done === nodes.length;
-  reviewPanel.running(false, complete ? 'The review is done: the graph, the marks in the move list and the counts show it; Copy PGN writes it as [%eval] comments and marks.'
-    : `The review stopped after ${done} of ${nodes.length} positions; "Review the game" goes on from there.`);
+  });
+  const { done, total } = result || { done: 0, total: 0 };
+  reviewPanel.running(false, done === total && total > 0
+    ? 'The review is done: the graph, the marks in the move list and the counts show it; Copy PGN writes it as [%eval] comments and marks.'
+    : `The review stopped after ${done} of ${total} positions; "Review the game" goes on from there.`);
   keep();
   update(false);
 }
 
 function stopReview() {
-  if (!review) return;
-  review.stopped = true;
-  engine.stop();
+  reviewer.stop();
 }
 
 // ---- the variations (in analysis) ----
@@ -844,27 +798,12 @@ async function copy(text, box, button) {
   setTimeout(() => (button.textContent = label), 1200);
 }
 
-// ←, →, Home and End step through the game, unless a text field or a dialog has the keys.
-function stepKeys(event) {
-  if (event.altKey || event.ctrlKey || event.metaKey) return;
-  const target = event.target;
-  if (target.closest && target.closest('input, textarea, select, dialog[open], [role="tree"]')) return;
-  const variations = { ArrowDown: () => enterVariation(+1), ArrowUp: () => enterVariation(-1), Escape: leaveVariation, p: promoteVariation, P: promoteVariation, Delete: deleteHere };
-  if (event.key in variations) {
-    if (variations[event.key]()) event.preventDefault();
-    return;
-  }
-  const steps = { ArrowLeft: game.view - 1, ArrowRight: game.view + 1, Home: 0, End: game.length() };
-  if (!(event.key in steps)) return;
-  event.preventDefault();
-  showPly(steps[event.key]);
-}
-
 function settingsChanged() {
   const before = settings;
   settings = controls.readSettings();
   controls.showThinkFields();
   if (before.level !== settings.level) setPlayers();
+  if (before.engineView !== settings.engineView && before.human === settings.human) update(false);
   if (before.human !== settings.human) {
     stopReview();
     abandonSearch();
@@ -894,7 +833,13 @@ function wire() {
   $('takeback').addEventListener('click', takeBack);
   $('flip').addEventListener('click', flip);
   $('movenow').addEventListener('click', () => engine.stop());
-  $('resign').addEventListener('click', resign);
+  // Resigning asks first: a click too many would end the game.
+  $('resign').addEventListener('click', () => {
+    if (playing() && !ended) $('resign-dialog').showModal();
+  });
+  $('resign-dialog').addEventListener('close', () => {
+    if ($('resign-dialog').returnValue === 'resign') resign();
+  });
   $('draw').addEventListener('click', offerDraw);
   $('play-here').addEventListener('click', playFromHere);
   $('var-leave').addEventListener('click', leaveVariation);
@@ -904,7 +849,10 @@ function wire() {
   $('previous').addEventListener('click', () => showPly(game.view - 1));
   $('next').addEventListener('click', () => showPly(game.view + 1));
   $('last').addEventListener('click', () => showPly(game.length()));
-  document.addEventListener('keydown', stepKeys);
+  listenToKeys({
+    previous: () => showPly(game.view - 1), next: () => showPly(game.view + 1), first: () => showPly(0), last: () => showPly(game.length()),
+    down: () => enterVariation(+1), up: () => enterVariation(-1), leave: leaveVariation, promote: promoteVariation, delete: deleteHere,
+  });
   $('move-form').addEventListener('submit', typedMove);
   $('setup').addEventListener('click', setUp);
   $('fen').addEventListener('keydown', (e) => {
@@ -946,7 +894,7 @@ function wire() {
     update(false);
     keep();
   });
-  for (const id of ['side-choice', 'level', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
+  for (const id of ['side-choice', 'level', 'engine-view', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
     $(id).addEventListener('change', settingsChanged);
   $('build').addEventListener('change', async () => {
     settings = controls.readSettings();

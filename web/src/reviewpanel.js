@@ -2,8 +2,9 @@
 // progress, the evaluation graph of the game (White's win percentage, a mate at the clipped end; a
 // click on it shows that position), the counts and accuracy per side, and the word on the move
 // shown with the better move and its line.
-import { winPercent } from './review.js';
+import { winPercent, summarise } from './review.js';
 import { scoreText } from './evalbar.js';
+import { numberedLine } from './pgn.js';
 
 const $ = (id) => document.getElementById(id);
 const SVG = 'http://www.w3.org/2000/svg';
@@ -110,4 +111,35 @@ export function moveWordText(label, judged, before, after, better) {
   if (!judged.word) return `${label}: a good move (${scoreText(before)} to ${scoreText(after)}).`;
   const lost = `it gives away ${judged.loss.toFixed(2)} of the winning chances (${scoreText(before)} to ${scoreText(after)})`;
   return `${label} is ${WORDS[judged.word]}: ${lost}.${better ? ` Better was ${better}.` : ''}`;
+}
+
+// Judges every move of the main line whose two positions are searched (its word and mark on its
+// node) and shows the review of `game`: the graph, the counts, the word on the move shown.
+export function showGameReview(panel, game, allowed) {
+  const nodes = [game.tree.root, ...game.tree.mainLine()];
+  const scores = nodes.map((n) => (n.review && n.review.white ? n.review.white : null));
+  const { moves, sides } = summarise(nodes.slice(1).map((n) => n.move.color), scores);
+  moves.forEach((judged, i) => {
+    const node = nodes[i + 1];
+    if (!node.review) return;
+    node.review.word = judged ? judged.word : null;
+    node.review.nag = judged ? judged.nag : null;
+  });
+  const current = game.current();
+  const shown = nodes.indexOf(current);
+  panel.draw(scores, [null, ...moves.map((m) => (m ? m.word : null))], shown >= 0 ? shown : null);
+  panel.summary(sides, { w: game.headers.White, b: game.headers.Black });
+  panel.allowed(allowed && nodes.length > 1);
+  let text = '';
+  if (shown > 0 && moves[shown - 1]) {
+    const parent = current.parent;
+    const label = `${game.moveNumberPrefix(shown - 1)} ${current.move.san}`;
+    let better = '';
+    if (parent.review.best && parent.review.best !== current.move.lan) {
+      const san = game.sanLine(parent.review.pv && parent.review.pv.length ? parent.review.pv : [parent.review.best], shown - 1);
+      better = numberedLine(game.fen(shown - 1), san);
+    }
+    text = moveWordText(label, moves[shown - 1], parent.review.white, current.review.white, better);
+  }
+  panel.moveWord(text);
 }

@@ -60,6 +60,7 @@ export async function sound(run) {
     await waitForMyMove(page, `the engine's answer to ${move}`, 20, 2);
   }
   await gameButton(page, 'Resign').click();
+  await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
   await sleep(150);
   sounds.end = await played();
   const names = Object.keys(sounds);

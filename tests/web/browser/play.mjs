@@ -250,6 +250,21 @@ export async function levels(run) {
   await waitFor('analysis beyond one ply', async () => (await thinkingRows(page)).some((row) => Number(row[0]) >= 4), 20);
   await setSide(page, 'w');
   await combo(page, 'Level').selectOption('full');
-  console.log('  level 1: its thinking not shown; analysis at full strength');
+  // "During a game: hide the engine" hides it at full strength too: no lines, bar, headline or
+  // arrow while the game goes on.
+  await combo(page, 'During a game').selectOption('hidden');
+  await gameButton(page, 'New game').click();
+  await clickMove(page, 'd2', 'd4');
+  await waitForMyMove(page, "the hidden engine's answer to d4", 10, 2);
+  const hidden = {
+    rows: (await thinkingRows(page)).length, lines: await page.locator('#best-lines li').count(),
+    bar: await page.getByRole('meter', { name: 'Evaluation' }).getAttribute('aria-valuetext'),
+    headline: await page.textContent('#search-score'), arrow: await page.getAttribute('#board', 'data-arrow'),
+    note: await page.textContent('#thinking-note'),
+  };
+  if (hidden.rows || hidden.lines || hidden.bar !== 'no score yet' || !/hidden during the game/.test(hidden.headline) || hidden.arrow || !/hidden during the game/.test(hidden.note))
+    fail(`the engine shows itself in a game where it is hidden: ${JSON.stringify(hidden)}`);
+  await combo(page, 'During a game').selectOption('level');
+  console.log('  level 1: its thinking not shown; analysis at full strength; the engine hidden when asked');
   await page.context().close();
 }

@@ -203,3 +203,35 @@ test('a review judges each move by the chances it gives away, on lichess\'s scal
   assert.ok(sides.w.accuracy < sides.b.accuracy);
   assert.equal(moves[3], null);
 });
+
+test('the review searches each position once, stops, goes on where it stopped, and scores mates by the rules', async () => {
+  const { Reviewer } = await import('../../../web/src/reviewer.js');
+  const { tree } = readPgn('1. f3 e5 2. g4 Qh4# 0-1');
+  const asked = [];
+  const engine = {
+    search(position, go, onInfo) {
+      asked.push(position);
+      onInfo({ multipv: 1, score: { kind: 'cp', value: 25 }, pv: ['a2a3'] });
+      return Promise.resolve('a2a3');
+    },
+    stop() {},
+  };
+  const reviewer = new Reviewer(() => engine, '');
+  const first = await reviewer.run(tree, 'depth 3', (done) => {
+    if (done === 2) reviewer.stop();
+  });
+  assert.deepEqual(first, { done: 2, total: 5 });
+  assert.deepEqual(asked, ['position startpos', 'position startpos moves f2f3']);
+  assert.ok(!reviewer.running);
+  const second = await reviewer.run(tree, 'depth 3', () => {});
+  assert.deepEqual(second, { done: 5, total: 5 });
+  assert.equal(asked.length, 4, 'the positions searched before are not searched again; the mate is not searched');
+  const end = tree.mainLine()[3];
+  assert.deepEqual(end.review.white, { mate: 0, winner: 'b' });
+  assert.equal(end.review.eval, '#-0');
+  // Black's side to move after 1. f3: the engine's +25 for Black is -25 for White.
+  assert.deepEqual(tree.mainLine()[0].review.white, { cp: -25 });
+  // Another depth searches them all again.
+  await reviewer.run(tree, 'depth 4', () => {});
+  assert.equal(asked.length, 8);
+});
