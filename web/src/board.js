@@ -15,6 +15,8 @@ const BEST = ARROW_TYPE.info;
 const SECOND = { class: 'arrow-second' };  // the second line's move, fainter
 const PATH_WHITE = ARROW_TYPE.success;
 const PATH_BLACK = ARROW_TYPE.danger;
+const DRAWN_ARROW = { class: 'arrow-drawn' };  // the user's own, drawn with the right button
+const DRAWN_CIRCLE = MARKER_TYPE.circlePrimary;
 
 export const PIECES_FILE = 'pieces/standard.svg';
 
@@ -38,6 +40,39 @@ export class Board {
     this.wanted = orientation;            // the orientation asked for last
     this.turning = Promise.resolve();     // orientation changes, one after another
     this.arrow = null;
+  }
+
+  // Arrows and circles drawn with the right button (as GUIs do): a drag from one square to another
+  // is an arrow, a click on a square a circle. onShape({from, to} or {square}) is told of each.
+  onShapes(onShape) {
+    let from = null;
+    const squareOf = (event) => {
+      const found = event.target.closest && event.target.closest('[data-square]');
+      return found ? found.getAttribute('data-square') : null;
+    };
+    this.element.addEventListener('contextmenu', (event) => event.preventDefault());
+    this.element.addEventListener('pointerdown', (event) => {
+      if (event.button === 2) from = squareOf(event);
+    });
+    this.element.addEventListener('pointerup', (event) => {
+      if (event.button !== 2 || !from) return;
+      const to = squareOf(event);
+      const start = from;
+      from = null;
+      if (!to) return;
+      onShape(to === start ? { square: to } : { from: start, to });
+    });
+  }
+
+  // The arrows and circles drawn in the position shown.
+  showShapes(shapes) {
+    this.board.removeArrows(DRAWN_ARROW);
+    this.board.removeMarkers(DRAWN_CIRCLE);
+    for (const s of shapes) {
+      if (s.square) this.board.addMarker(DRAWN_CIRCLE, s.square);
+      else this.board.addArrow(DRAWN_ARROW, s.from, s.to);
+    }
+    this.element.dataset.shapes = shapes.map((s) => s.square || s.from + s.to).join(' ');
   }
 
   // Shows `fen`; the board's data-fen says at once which position it shows or moves to.

@@ -236,6 +236,7 @@ async function update(animated = true) {
     panels.hideSearchScore('hidden during the game');
   }
   showLineOnBoard();
+  board.showShapes(game.current().shapes);
   showReview();
   showClocks();
   refreshBreakdown();
@@ -816,7 +817,20 @@ function settingsChanged() {
   keep();
 }
 
+// An arrow or circle drawn on the board: drawn again, it goes. Kept with the position shown.
+function drawShape(shape) {
+  const shapes = game.current().shapes;
+  const same = (s) => (shape.square ? s.square === shape.square : s.from === shape.from && s.to === shape.to);
+  const i = shapes.findIndex(same);
+  if (i >= 0) shapes.splice(i, 1);
+  else shapes.push(shape);
+  board.showShapes(shapes);
+  panels.showPosition(game.fen(), recordPgn());
+  keep();
+}
+
 function wire() {
+  board.onShapes(drawShape);
   $('new').addEventListener('click', () => newGame());
   $('banner-new').addEventListener('click', () => newGame());
   $('banner-analyse').addEventListener('click', () => {

@@ -108,11 +108,34 @@ export async function variations(run) {
     if ((await current(page)).name !== '10. Bxb5') fail('the promoted move is not shown as a move of the main line');
     if (!/\(10\. Nxb5 \$1 cxb5 11\. Bxb5\+/.test(flat(await pgnOf(page)))) fail('the old main line is not kept as a variation');
 
+    // Arrows and circles drawn with the right button stay with their position and go into the PGN.
+    const centre = async (square) => {
+      const box = await page.locator(`#board rect[data-square="${square}"]`).boundingBox();
+      return [box.x + box.width / 2, box.y + box.height / 2];
+    };
+    const rightDrag = async (from, to) => {
+      await page.mouse.move(...(await centre(from)));
+      await page.mouse.down({ button: 'right' });
+      await page.mouse.move(...(await centre(to)), { steps: 4 });
+      await page.mouse.up({ button: 'right' });
+    };
+    if (size === 'desktop') {
+      await rightDrag('f1', 'b5');
+      await rightDrag('e8', 'e8');
+      await waitFor('the arrow and the circle drawn', async () => (await page.getAttribute('#board', 'data-shapes')) === 'f1b5 e8', 5);
+      if (!/\{\[%cal Gf1b5\] \[%csl Ge8\]\}/.test(flat(await pgnOf(page)))) fail(`the PGN lacks the drawing:\n${await pgnOf(page)}`);
+      await page.keyboard.press('ArrowLeft');
+      await waitFor('no drawing on the position before', async () => (await page.getAttribute('#board', 'data-shapes')) === '', 5);
+      await page.keyboard.press('ArrowRight');
+      await waitFor('the drawing back with its position', async () => (await page.getAttribute('#board', 'data-shapes')) === 'f1b5 e8', 5);
+    }
+
     // All of it comes back on reload: the tree, the line followed and the move shown.
     await page.reload();
     await waitFor('the page after reload', async () => (await turnOf(page)) === 'analysis' && (await current(page)).name === '10. Bxb5', 20);
     if ((await recordLength(page)) !== 20) fail('the promoted line did not come back as the main line');
     if (!(await moveButton(page, '13. Rxd7!!, a variation').isVisible())) fail('the old main line did not come back');
+    if (size === 'desktop' && (await page.getAttribute('#board', 'data-shapes')) !== 'f1b5 e8') fail('the drawing did not come back');
     // A link carries the tree, the headers and the move shown.
     const other = await run.page(device, `variations link ${size}`);
     await other.goto(page.url());
