@@ -43,24 +43,25 @@ struct MoveWalk {
     KingSafety safety;
 };
 
-// Starts the walk of the current ply's list, which has just been generated. The hashing build starts
-// loading the table slot of every child at once, so that each has the searches of the moves before it
-// to arrive (in the plain build the loop does nothing and goes away).
+// Starts the walk of the current ply's list, which has just been generated.
 inline MoveWalk start_move_walk(uint16_t hash_move, const KingSafety &safety) {
-    const int first = ply_start[search_ply], end = ply_end[search_ply];
-    for (int i = first; i < end; ++i) tt_prefetch(key_after(move_stack[i].move));
-    return MoveWalk{first, end, hash_move, safety};
+    return MoveWalk{ply_start[search_ply], ply_end[search_ply], hash_move, safety};
 }
 
 // Makes the walk's next move that do_move accepts and returns it in `move`; false once the list is
-// done. Searching a move leaves the list as it was, so the walk picks from it as it stands.
+// done. Searching a move leaves the list as it was, so the walk picks from it as it stands. The child's
+// key is computed once, for the move made only, and the hashing build starts loading its table slot
+// before making the move, so that the slot is on its way while the board is updated: a node that cuts
+// off on its first move pays for no other move's key.
 inline bool make_next_move(MoveWalk &walk, Move &move) {
     while (walk.index < walk.end) {
         const int i = walk.index++;
         select_next_move(i, walk.hash_move);
         walk.hash_move = NO_HASH_MOVE;
         move = move_stack[i].move;
-        if (do_move(move, key_after(move), walk.safety)) return true;
+        const uint64_t key = key_after(move);
+        tt_prefetch(key);
+        if (do_move(move, key, walk.safety)) return true;
     }
     return false;
 }

@@ -2,7 +2,7 @@
 """The Debian package, made as a user makes it ("make deb", into a build folder of its own): it is
 named with the version, holds exactly the programs in /usr/games, their compressed manual pages, the
 plugin files by which xboard lists them and the documents of /usr/share/doc/oxel (the copyright file
-carrying the licence), and declares the libraries it needs; lintian finds no error in it; and the
+carrying the licence, with the text of every licence it names), and declares the libraries it needs; lintian finds no error in it; and the
 programs unpacked from it give their name and version over UCI. Installing it is the bare-machine
 run's part (tests/fresh), which needs root.
 
@@ -14,6 +14,7 @@ import subprocess
 import sys
 
 import needs
+import notices
 
 CONTENTS = {
     "usr/games/oxel", "usr/games/oxel_tt",
@@ -73,6 +74,8 @@ def main():
     with open(os.path.join(unpacked, "usr", "share", "doc", "oxel", "copyright")) as f:
         copyright_text = f.read()
     assert "License: Expat" in copyright_text and "Permission is hereby granted" in copyright_text, copyright_text
+    empty = notices.empty_debian_licences(copyright_text)
+    assert not empty, f"the copyright file names licences without their text: {empty}\n{copyright_text}"
     print("ok:", os.path.basename(package))
     return 0
 

@@ -34,7 +34,7 @@ for build in oxel oxel_tt; do
   cp "$wasm/$build.js" "$wasm/$build.wasm" "$site/"
 done
 # The pieces: the Cburnett set, under CC BY-SA 3.0 (the sprite's own header says so; see
-# licenses/pieces.txt). The Staunty set that cm-chessboard also ships forbids commercial use.
+# licenses/pieces.txt), and so are the markers (licenses/markers.txt). The Staunty set that cm-chessboard also ships forbids commercial use.
 cp node_modules/cm-chessboard/assets/pieces/standard.svg "$site/assets/pieces/"
 cp node_modules/cm-chessboard/assets/extensions/markers/markers.svg "$site/assets/extensions/markers/"
 cp node_modules/cm-chessboard/assets/extensions/arrows/arrows.svg "$site/assets/extensions/arrows/"
@@ -45,7 +45,7 @@ cp node_modules/cm-chessboard/LICENSE "$site/licenses/cm-chessboard.txt"
 cp node_modules/chess.js/LICENSE "$site/licenses/chess.js.txt"
 cp node_modules/@mliebelt/pgn-parser/LICENSE "$site/licenses/pgn-parser.txt"
 cp node_modules/@mliebelt/pgn-types/LICENSE "$site/licenses/pgn-types.txt"
-cp licenses/pieces.txt licenses/emscripten.txt "$site/licenses/"
+cp licenses/pieces.txt licenses/markers.txt licenses/emscripten.txt "$site/licenses/"
 cp "$root/LICENSE" "$site/licenses/oxel.txt"  # oxel's own, MIT
 emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
 musl=$emscripten_root/system/lib/libc/musl/COPYRIGHT

@@ -2,7 +2,8 @@
 """The zip handed to Windows users: a folder oxel/ with both programs, README.txt, the licence
 (LICENSE.txt) and THIRD-PARTY.txt (the notices of the runtime linked into them), nothing else; the
 programs need no DLL beside them (they import only DLLs that every Windows has), and the texts have
-Windows line ends, so that every editor there shows their lines.
+Windows line ends, so that every editor there shows their lines; every licence that THIRD-PARTY.txt
+names has its text under it.
     package_test.py ZIP"""
 import os
 import struct
@@ -10,6 +11,9 @@ import sys
 import zipfile
 
 from under_wine import missing_windows_build
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import notices  # noqa: E402
 
 CONTENTS = {"oxel/oxel.exe", "oxel/oxel_tt.exe", "oxel/README.txt", "oxel/LICENSE.txt", "oxel/THIRD-PARTY.txt"}
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "user32.dll", "advapi32.dll", "ntdll.dll"}
@@ -60,6 +64,8 @@ def main():
             text = z.read(name)
             assert text.count(b"\n") == text.count(b"\r\n") > 10, f"{name} lacks Windows line ends"
         assert b"MIT License" in z.read("oxel/LICENSE.txt"), "LICENSE.txt is not the licence"
+        empty = notices.empty_licences(z.read("oxel/THIRD-PARTY.txt").decode())
+        assert not empty, f"THIRD-PARTY.txt names licences without their text: {empty}"
     print("ok")
 
 
