@@ -320,6 +320,7 @@ function refreshControls() {
   $('var-promote').disabled = !free || !game.inVariation();
   $('var-delete').disabled = !free || game.view === 0;
   $('takeback').disabled = game.length() === 0 || liveClockGame;
+  $('takeback').title = liveClockGame ? 'In a game on a clock the engine takes no move back' : '';
   $('resign').disabled = $('draw').disabled = !playing() || Boolean(ended);
   const movable = userMayMove() !== null;
   $('move-input').disabled = !movable;
@@ -674,7 +675,10 @@ function takeBack() {
   }
   game.undo(!analysing());
   if (playing()) {
+    // A take-back asked of the engine: it agrees outside a game on a clock (where the button is off).
     while (game.length() > 0 && game.turn() !== settings.human) game.undo();
+    notice = `${engineName()} agrees to take back. `;
+    announce(notice.trim());
   } else if (settings.human === 'watch') {
     paused = true;  // watching stops here: the user moves next, or chooses who plays
   }

@@ -92,6 +92,7 @@ export async function playGame(run) {
   // Take back: the castling and its answer go.
   await gameButton(page, 'Take back').click();
   await waitForMyMove(page, 'the position after taking back', 30, plies - 2);
+  if (!/agrees to take back\. Your move/.test(await page.textContent('#status'))) fail(`the engine's answer to the take-back is not said: ${await page.textContent('#status')}`);
   if (new Chess(await fenOf(page)).get('e1')?.type !== 'k') fail('taking back left the king off e1');
   await page.context().close();
 }
