@@ -21,13 +21,13 @@ constexpr int BENCH_DEPTH = 5;
 // table is emptied. The search lists the root's moves itself, so none are listed here.
 BenchResult run_benchmark() {
     load_fen(BENCH_FEN);  // a position that is always good
+    // The console's settings after a bench are the bench's, as they always have been.
     time_limit = LONG_TIME_LIMIT;
     depth_limit = BENCH_DEPTH;
     long best = 0;
     for (int run = 0; run < BENCH_RUNS; ++run) {
         tt_clear();
-        search_allowance_ms = time_limit_ms();
-        iterate_search(0);  // always at full strength, whatever the level
+        iterate_search({console_search_limits(), LevelSearch{}}, 0);  // always at full strength, whatever the level
         long elapsed = search_elapsed_ms(clock_ms());
         std::printf("Time: %ld ms\n", elapsed);
         if (run == 0 || elapsed < best) best = elapsed;

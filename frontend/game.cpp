@@ -40,10 +40,7 @@ bool take_back_moves(int count) {
     return true;
 }
 
-void search_position(int quiet) {
-    search_allowance_ms = time_limit_ms();
-    search_at_level(quiet);
-}
+void search_position(int quiet) { search_at_level(console_search_limits(), quiet); }
 
 Move search_and_play(int quiet) {
     search_position(quiet);
@@ -64,9 +61,6 @@ void reset_engine() {
     pv_follow = 0;
     time_limit = LONG_TIME_LIMIT;
     depth_limit = START_DEPTH_LIMIT;
-    search_allowance_ms = INT32_MAX;
-    node_limit = LLONG_MAX;
-    mate_limit = 0;
     limit_root_moves(nullptr, 0);
     clear_excluded_root_moves();
     multi_pv = 1;
@@ -75,12 +69,12 @@ void reset_engine() {
     search_aborted = 0;
     search_listener = nullptr;
     thinking_format = THINKING_LINES;
-    repetitions_and_mate_distance = false;
-    search_root = nullptr;
+    play_to_win = false;
     evaluation_noise = 0;
     variety_wanted = false;
     seed_setting = 0;
     set_level(FULL_STRENGTH);
     trace_capacity = TRACE_CAPACITY;
+    tt_resize(TT_SLOTS);
     start_new_game();
 }

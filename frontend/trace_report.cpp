@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/program_name.h"
 #include "position/position.h"
 #include "position/text.h"
 #include "search/limits.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int TRACE_FORMAT_VERSION = 1;
-const char *const build_name = OXEL_TT ? "oxel_tt" : "oxel";
 
 // The move's coordinate text, or `none` for no move.
 const char *move_label(uint16_t traced, char text[6], const char *none) {
@@ -103,13 +103,13 @@ void print_compact_line(const TraceIteration &iteration, int depth) {
 
 void print_trace(int depth, bool compact) {
     if (compact)
-        std::printf("trace %d compact %d %s %s\n", depth, TRACE_FORMAT_VERSION, build_name,
+        std::printf("trace %d compact %d %s %s\n", depth, TRACE_FORMAT_VERSION, PROGRAM_NAME,
                     side_to_move == WHITE ? "w" : "b");
     else
         std::printf(
             "trace %d: %s searches for %s to depth %d, a line a node, indented by ply; * marks the "
             "principal variation\n",
-            depth, build_name, side_to_move == WHITE ? "White" : "Black", depth);
+            depth, PROGRAM_NAME, side_to_move == WHITE ? "White" : "Black", depth);
     int iteration = 0;
     for (int i = 0; i < trace_length; ++i) {
         if (compact && i > 0 && trace_nodes[i].ply == 0) {
@@ -175,18 +175,16 @@ void trace_command(const char *args) {
         std::fflush(stdout);
         return;
     }
-    // The depth alone limits a traced search (and the cap on its nodes); the front end's limits stay.
-    const int saved_depth = depth_limit;
-    const int32_t saved_allowance = search_allowance_ms;
-    const long long saved_node_limit = node_limit;
-    depth_limit = depth;
-    search_allowance_ms = INT32_MAX;
-    node_limit = LLONG_MAX;
-    trace_start();
-    iterate_search<SearchTrace>(1);
+    // The depth alone limits a traced search (and the cap on its nodes).
+    SearchLimits limits;
+    limits.depth = depth;
+    if (!trace_start()) {
+        std::printf("trace needs %d MB of memory, which is not to be had.\n",
+                    int(sizeof(TraceNode) * TRACE_CAPACITY / 1000000));
+        std::fflush(stdout);
+        return;
+    }
+    iterate_search<SearchTrace>({limits, LevelSearch{}}, 1);
     trace_finish(search_aborted != 0);
-    depth_limit = saved_depth;
-    search_allowance_ms = saved_allowance;
-    node_limit = saved_node_limit;
     print_trace(depth, compact);
 }

@@ -11,6 +11,7 @@
 
 #include "frontend/eval_report.h"
 #include "frontend/game.h"
+#include "frontend/program_name.h"
 #include "frontend/trace_report.h"
 #include "frontend/uci_input.h"
 #include "position/attack.h"
@@ -29,23 +30,22 @@
 
 namespace {
 
-const char *const engine_name = OXEL_TT ? "oxel_tt" : "oxel";
-
 constexpr int FEN_CAPACITY = 256;
 
 char command[LINE_CAPACITY];            // the command that the loop runs
 char accepted_position[LINE_CAPACITY];  // the arguments of the last "position" that was set up
 
-// The state of the running search, as the input has left it.
-bool search_infinite;    // it gives its move only after "stop" ("go infinite", and a search that ponders)
-bool search_mate_only;   // "go mate" without other limits: it gives its move once the mate is proven,
-                         // else only after "stop"
-bool search_pondering;   // "go ponder" until "ponderhit"
-bool search_open_ended;  // it has no limit of its own: "go infinite", "go ponder" until "ponderhit", or
-                         // a "go" without limits (but for "mate")
-bool stop_received;      // the input has ended it
-bool quit_received;      // "quit" came during it: the search stops and the loop ends at once
-bool quit_taken_in;      // a "quit" waits in the queue for its turn: no more input is read
+// What the loop is doing, as "go" and the input have left it. The queue (frontend/uci_input.h) holds
+// the lines still to run.
+enum class State {
+    IDLE,          // no search: the loop runs the next command
+    SEARCHING,     // a search runs until its limits, "stop", or "quit"
+    PONDERING,     // a search thinks on the opponent's time until "ponderhit", "stop" or "quit"
+    MOVE_WAITING,  // the search is over and its move waits for "stop" (or "ponderhit")
+    STOPPED,       // the input has ended the search: its move is given now
+    QUITTING,      // "quit" has ended the search: no move, and the loop ends
+};
+State state = State::IDLE;
 
 // Move Overhead: the time each move costs the clock besides the search, as the GUI measures it (the
 // reply's way through pipes and adapters, and the waits of a busy machine). The planned share of a
@@ -59,7 +59,7 @@ int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 bool ponder_option;
 
 // The search plays to win: a repeated position is a draw, and a mate stored in the table keeps its
-// distance (repetitions_and_mate_distance). Off, the search is the console's and XBoard's.
+// distance (play_to_win). Off, the search is the console's and XBoard's.
 const char *const PLAY_TO_WIN_OPTION = "Repetitions And Mate Distance";
 
 // A white-space-delimited word of a line, in place.
@@ -119,7 +119,7 @@ bool read_number(const char *&s, long long *value) {
 
 // The options, as "uci" lists them. A spin takes a number from its min to its max; a check, true or
 // false. Each names the variable it sets; what a change does besides is told by `changed`.
-enum OptionType { SPIN, CHECK };
+enum OptionType { SPIN, CHECK, BUTTON };
 struct Option {
     const char *name;
     OptionType type;
@@ -136,6 +136,49 @@ long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed
 // MultiPV: how many lines the search finds and prints (multi_pv).
 long long multi_pv_value = 1;
 
+// Hash, in MB: oxel_tt's table takes the largest power of two of entries that fits, 4 MB (the
+// console's 262144 entries) by default; the plain build has no table and says so. Threads: the engine
+// searches on one thread, and says so when asked for more. Clear Hash empties the table.
+constexpr long long HASH_DEFAULT_MB = (long long)TT_SLOTS * sizeof(TtEntry) >> 20, HASH_MAX_MB = 1024;
+long long hash_value = HASH_DEFAULT_MB, hash_in_force = HASH_DEFAULT_MB, threads_value = 1, no_value = 0;
+
+void hash_changed() {
+#if OXEL_TT
+    uint64_t slots = 1;
+    while (slots * 2 * sizeof(TtEntry) <= uint64_t(hash_value) << 20) slots *= 2;
+    if (!tt_resize(slots)) {
+        std::printf("info string Hash %lld: no memory for a table of that size; it stays %lld\n", hash_value,
+                    hash_in_force);
+        hash_value = hash_in_force;
+        return;
+    }
+    hash_in_force = hash_value;
+    const uint64_t used_mb = slots * sizeof(TtEntry) >> 20;
+    if (used_mb != uint64_t(hash_value))
+        std::printf(
+            "info string Hash %lld: the table takes %llu MB (%llu entries), the most a power of two of "
+            "entries fits in\n",
+            hash_value, (unsigned long long)used_mb, (unsigned long long)slots);
+#else
+    std::printf("info string %s has no table: Hash is taken and changes nothing\n", PROGRAM_NAME);
+#endif
+}
+
+void clear_hash() {
+#if OXEL_TT
+    tt_clear();
+#else
+    std::printf("info string %s has no table: Clear Hash changes nothing\n", PROGRAM_NAME);
+#endif
+}
+
+// Repetitions And Mate Distance changes what the table's mate scores mean (counted from the node or
+// from the root): a change empties it.
+void play_to_win_changed() {
+    if (play_to_win != bool(play_to_win_value)) tt_clear();
+    play_to_win = play_to_win_value;
+}
+
 void print_level() {
     const Level &level = level_settings(current_level);
     std::printf("info string level %d of %d, %d Elo", current_level, LEVEL_COUNT, level.elo);
@@ -147,14 +190,20 @@ void print_level() {
         std::printf("a new seed each game\n");
 }
 
-// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does.
+// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does. A
+// level sees the board through its own noise: its scores in the table are not another level's, so a
+// change of level empties it.
 void level_options_changed() {
-    set_level(limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level));
+    const int level = limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level);
+    if (level != current_level) tt_clear();
+    set_level(level);
     variety_wanted = variety_value || current_level < FULL_STRENGTH;
     print_level();
 }
 
+// The seed draws a level's noise: a new one empties the table.
 void seed_changed() {
+    if (seed_setting != uint64_t(seed_value)) tt_clear();
     seed_setting = uint64_t(seed_value);
     start_game_seed();
     level_options_changed();
@@ -166,14 +215,16 @@ Option options[] = {
     {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, MOVE_OVERHEAD_DEFAULT, &overhead_value,
      [] { move_overhead_ms = int(overhead_value); }, "a number of milliseconds"},
     {"Ponder", CHECK, 0, 1, 0, &ponder_value, [] { ponder_option = ponder_value; }, nullptr},
-    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { repetitions_and_mate_distance = play_to_win_value; },
-     nullptr},
+    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, play_to_win_changed, nullptr},
     {"UCI_LimitStrength", CHECK, 0, 1, 0, &limit_strength, level_options_changed, nullptr},
     {"UCI_Elo", SPIN, 0, 0, 0, &elo_setting, level_options_changed, "a number"},
     {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
     {"Seed", SPIN, 0, INT32_MAX, 0, &seed_value, seed_changed, "a number"},
     {"Variety", CHECK, 0, 1, 0, &variety_value, level_options_changed, nullptr},
     {"MultiPV", SPIN, 1, MULTI_PV_MAX, 1, &multi_pv_value, [] { multi_pv = int(multi_pv_value); }, "a number of lines"},
+    {"Hash", SPIN, 1, HASH_MAX_MB, HASH_DEFAULT_MB, &hash_value, hash_changed, "a number of MB"},
+    {"Clear Hash", BUTTON, 0, 0, 0, &no_value, clear_hash, nullptr},
+    {"Threads", SPIN, 1, 1, 1, &threads_value, [] {}, "a number of threads (it searches on one)"},
 };
 
 // Every option back at its default (the engine's variables with them, and nothing printed), and the
@@ -183,9 +234,11 @@ void reset_options() {
     elo.min = level_settings(1).elo;
     elo.max = elo.default_value = level_settings(FULL_STRENGTH).elo;
     for (Option &o : options) *o.value = o.default_value;
+    if (hash_in_force != HASH_DEFAULT_MB) tt_resize(TT_SLOTS);
+    hash_in_force = HASH_DEFAULT_MB;
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
     ponder_option = false;
-    repetitions_and_mate_distance = true;
+    play_to_win = true;
     multi_pv = 1;
     seed_setting = 0;
     variety_wanted = false;
@@ -193,12 +246,14 @@ void reset_options() {
 }
 
 void identify() {
-    std::printf("id name %s %s\n", engine_name, OXEL_VERSION);
+    std::printf("id name %s %s\n", PROGRAM_NAME, OXEL_VERSION);
     std::printf("id author the oxel developers\n");
     for (const Option &o : options) {
         if (o.type == SPIN)
             std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, o.default_value, o.min,
                         o.max);
+        else if (o.type == BUTTON)
+            std::printf("option name %s type button\n", o.name);
         else
             std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
     }
@@ -246,6 +301,8 @@ void setoption_command(const char *args) {
     long long value;
     if (!option) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
+    } else if (option->type == BUTTON) {
+        option->changed();  // a button takes no value
     } else if (!next_token(s, token) || !read_value(*option, s, &value)) {
         if (option->type == SPIN)
             std::printf("info string %s takes %s from %lld to %lld; it stays %lld\n", option->name, option->unit,
@@ -342,11 +399,12 @@ void go_command(const char *args);
 enum Listening {
     IGNORED,    // of no use during a search: dropped
     ANSWERED,   // "isready": answered at once, wherever it stands
-    STOPS,      // "stop": ends the running search, unless a kept line stands before it
+    STOPS,      // "stop": ends the running search, unless a kept "go" stands before it
     PONDERHIT,  // "ponderhit": ends the pondering of the running search, unless a kept line stands before it
-    WAITS,      // reads or changes the position or an option, or searches: kept until the search is over
+    WAITS,      // reads or changes the position or an option: kept until the search is over
+    SEARCHES,   // "go": kept until the search is over; a "stop" or "quit" behind it belongs to its search
     QUITS,      // "quit": ends the search and the loop at once, unless a kept line stands before it: then
-                // it is kept and runs in its turn
+                // it ends every search at once until it runs in its turn
 };
 struct Command {
     const char *word;
@@ -361,7 +419,7 @@ const Command commands[] = {
     {"register", IGNORED, [](const char *) {}},
     {"ucinewgame", WAITS, [](const char *) { new_game(); }},
     {"position", WAITS, position_command},
-    {"go", WAITS, go_command},
+    {"go", SEARCHES, go_command},
     {"stop", STOPS, [](const char *) {}},
     {"ponderhit", PONDERHIT, [](const char *) {}},  // no search ponders: nothing to do
     {"quit", QUITS, [](const char *) {}},
@@ -392,46 +450,69 @@ Listening listening_of(const char *line) {
 }
 
 bool ponder_hit(bool searching);
+bool search_open_ended();
 
-// Lines that come while a search runs, or while an infinite search waits for "stop", in the order
-// they came: those kept before this search began, then the input. "isready" is answered at once,
-// wherever it stands. A command that must wait is kept for after the search, and so is every line
-// behind it ("stop", "ponderhit" and "quit" included: they belong to what is kept). Until one is kept,
-// "stop" ends this search, "ponderhit" its pondering, and "quit" the search and then the loop at
-// once. A kept command also ends a search without limits, which could otherwise end only on "stop",
-// once what has arrived behind it is taken in too; so does the end of input. With `wait` set, the
-// search is over and this waits for lines; without, it takes only what has arrived. Returns true when
-// the search is to stop (or its move to be given).
+// The first line kept in the queue that the running search hears: a "stop", which ends it at once, or
+// a "go", to whose search every line behind it belongs; IGNORED when there is none.
+Listening first_heard_in_queue() {
+    for (const char *line = line_waiting() ? first_line() : nullptr; line; line = line_after(line)) {
+        const Listening what = listening_of(line);
+        if (what == SEARCHES || what == STOPS) return what;
+    }
+    return IGNORED;
+}
+
+// Lines that come while a search runs, or while its move waits for "stop", in the order they came:
+// those kept before this search began, then the input. "isready" is answered at once, wherever it
+// stands. A command that must wait is kept for after the search, and so is every line behind it.
+// Until one is kept, "stop" ends this search, "ponderhit" its pondering, and "quit" the search and
+// then the loop at once. Behind kept lines, "stop" still ends this search at once, unless a kept "go"
+// stands before it (it belongs to that search), and stays in the queue in its turn; a kept "quit" ends
+// every search until it runs, each with its move, and once it is kept no more input is read (it runs
+// last). A kept command also ends a search without limits, which
+// could otherwise end only on "stop", once what has arrived behind it is taken in too; so does the end
+// of input. With `wait` set, the search is over and this waits for lines; without, it takes only what
+// has arrived. Returns true when the search is to stop (or its move to be given).
 bool answer_input(bool wait) {
-    // Lines taken in before: what is of no use now is dropped, up to a command that waits for its turn
-    // (a "quit" among them waits too).
-    for (Listening what; line_waiting() && (what = listening_of(first_line())) != WAITS && what != QUITS;) {
+    // Lines taken in before: what is of no use now is dropped, up to a line kept for its turn.
+    for (Listening what;
+         line_waiting() && (what = listening_of(first_line())) != WAITS && what != SEARCHES && what != QUITS;) {
         take_first_line(nullptr);
         if (what == ANSWERED) answer_isready();
         if (what == STOPS || (what == PONDERHIT && ponder_hit(!wait))) return true;
     }
-    bool ends = search_open_ended && line_waiting();
-    for (const char *line; !quit_taken_in && (line = receive_line(wait && !ends));) {
+    if (uci_input_closed()) return true;  // a "quit" waits
+    const Listening heard = first_heard_in_queue();
+    if (heard == STOPS) return true;
+    bool go_kept = heard == SEARCHES;
+    bool ends = search_open_ended() && line_waiting();
+    for (const char *line; (line = receive_line(wait && !ends));) {
         const Listening what = listening_of(line);
         const bool kept_before = line != first_line();
         if (what == QUITS && !kept_before) {
-            quit_received = true;
+            state = State::QUITTING;
             return true;
         }
-        if (what != ANSWERED && (kept_before || what == WAITS)) {
-            ends = ends || search_open_ended;
-            quit_taken_in = what == QUITS;
+        if (what != ANSWERED && (kept_before || what == WAITS || what == SEARCHES)) {
+            ends = ends || search_open_ended();
+            if (what == QUITS) close_uci_input();
+            if (what == QUITS || (what == STOPS && !go_kept)) return true;
+            go_kept = go_kept || what == SEARCHES;
             continue;  // kept
         }
         drop_last_line();
         if (what == ANSWERED) answer_isready();
         if (what == STOPS || (what == PONDERHIT && ponder_hit(!wait))) return true;
     }
-    return ends || (search_open_ended && uci_input_ended());
+    return ends || (search_open_ended() && uci_input_ended());
 }
 
 // The clock check's listener: never waits for input.
-bool listen_during_search() { return stop_received = answer_input(false); }
+bool listen_during_search() {
+    if (!answer_input(false)) return false;
+    if (state != State::QUITTING) state = State::STOPPED;
+    return true;
+}
 
 void print_score_of_no_move() {
     if (side_in_check(side_to_move))
@@ -451,7 +532,8 @@ struct GoLimits {
     Move search_moves[MAX_PLY_MOVES];
     int search_move_count = 0;
 };
-GoLimits go_limits;  // those of the running "go", which "ponderhit" puts in force
+GoLimits go_limits;           // those of the running "go", which "ponderhit" puts in force
+SearchLimits running_limits;  // the limits of the running search, as "go" or "ponderhit" made them
 
 // The words of "go"; "searchmoves" takes the words up to the next of them as its moves.
 const char *const go_words[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
@@ -510,11 +592,11 @@ void read_go_limits(const char *s, GoLimits &limits) {
     }
 }
 
-// Sets the search limits from "go": the allowance in milliseconds, the depth, the node limit and the
+// The search limits of "go": the allowance in milliseconds, the depth, the node limit and the
 // mate to prove. A search that has none of the first three is open-ended. Iterations deeper than
 // MAX_PLY would search the same tree again, since no node lies deeper. A clock given for the other
 // side only leaves the side to move no time: it moves at once, at the least depth.
-void apply_go_limits(const GoLimits &limits) {
+SearchLimits search_limits_of(const GoLimits &limits) {
     long long allowance = LLONG_MAX;
     const bool no_time = !limits.infinite && limits.time_left[side_to_move] == NOT_GIVEN &&
                          limits.time_left[side_to_move ^ 1] != NOT_GIVEN;
@@ -523,36 +605,48 @@ void apply_go_limits(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long share = clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
+            const long long share =
+                game_clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
             if (share < allowance) allowance = share;
         }
     }
-    search_allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
+    SearchLimits search;
+    search.allowance_ms = int32_t(allowance > INT32_MAX ? INT32_MAX : allowance);
     const long long depth = no_time ? 1 : limits.depth == NOT_GIVEN ? MAX_PLY : limits.depth;
-    depth_limit = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
-    node_limit = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
+    search.depth = int(depth < 1 ? 1 : depth < MAX_PLY ? depth : MAX_PLY);
+    search.nodes = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
-    mate_limit = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
-    search_open_ended = limits.infinite ||
-                        (allowance == LLONG_MAX && limits.depth == NOT_GIVEN && limits.nodes == NOT_GIVEN && !no_time);
-    search_infinite = limits.infinite;
-    search_mate_only = mate_limit > 0 && search_open_ended && !limits.infinite;
+    search.mate = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    return search;
 }
 
 // "go ponder": the search thinks on the opponent's time, without any limit, until "ponderhit" puts the
 // limits of its "go" in force or "stop" ends it.
-void start_pondering() {
-    search_allowance_ms = INT32_MAX;
-    depth_limit = MAX_PLY;
-    node_limit = LLONG_MAX;
-    mate_limit = 0;
-    search_pondering = search_infinite = search_open_ended = true;
-    search_mate_only = false;
+SearchLimits pondering_limits() {
+    SearchLimits limits;
+    limits.depth = MAX_PLY;
+    return limits;
 }
 
-// Whether the move of a search that is over waits for "stop" (or "ponderhit").
+// Whether the running search gives its move only after "stop": "go infinite", and a search that
+// ponders.
+bool search_infinite() { return go_limits.infinite || go_limits.ponder; }
+
+// Whether the running search has no limit of its own: it is infinite, or its "go" gives no limit but
+// for "mate".
+bool search_open_ended() {
+    if (state == State::IDLE) return false;  // a trace's search, say: it ends at its depth
+    const GoLimits &l = go_limits;
+    const bool no_time = l.time_left[side_to_move] == NOT_GIVEN && l.time_left[side_to_move ^ 1] != NOT_GIVEN;
+    return search_infinite() || (l.move_time == NOT_GIVEN && l.time_left[side_to_move] == NOT_GIVEN &&
+                                 l.depth == NOT_GIVEN && l.nodes == NOT_GIVEN && !no_time);
+}
+
+// Whether the move of a search that is over waits for "stop" (or "ponderhit"): an infinite search's,
+// and that of a "go mate" without other limits until the mate is proven.
 bool move_waits() {
-    return search_infinite || (search_mate_only && !mate_limit_reached(search_progress.finished_score));
+    const bool mate_only = running_limits.mate > 0 && search_open_ended() && !search_infinite();
+    return search_infinite() || (mate_only && !mate_limit_reached(running_limits.mate, search_progress.finished_score));
 }
 
 // "ponderhit" while a search ponders: the limits of its "go" count from now on, the clock share taken
@@ -560,19 +654,22 @@ bool move_waits() {
 // over (not `searching`), unless its move still waits for "stop"; when it runs, if it has already
 // gone as deep as its limits ask.
 bool ponder_hit(bool searching) {
-    if (!search_pondering) return false;
-    search_pondering = false;
-    apply_go_limits(go_limits);
+    if (!go_limits.ponder) return false;
+    go_limits.ponder = false;
+    if (state == State::PONDERING) state = State::SEARCHING;
+    running_limits = search_limits_of(go_limits);
     if (!searching) return !move_waits();
-    restart_limits_now();
-    return search_progress.depth > depth_limit || mate_limit_reached(search_progress.finished_score);
+    restart_limits_now(running_limits);
+    return search_progress.depth > running_limits.depth ||
+           mate_limit_reached(running_limits.mate, search_progress.finished_score);
 }
 
 // Takes in the lines that have arrived and that the search has not heard (all of them, when it was too
 // short to listen), up to a "quit", to be run in their turn: a "quit" behind a command that was sent
 // before it waits for that command, however short the search before them was.
 void take_in_arrived_lines() {
-    for (const char *line; !quit_taken_in && (line = receive_line(false));) quit_taken_in = listening_of(line) == QUITS;
+    for (const char *line; (line = receive_line(false));)
+        if (listening_of(line) == QUITS) close_uci_input();
 }
 
 // "bestmove", and while the Ponder option is set the reply that the move's line expects, to ponder on.
@@ -599,29 +696,28 @@ void go_command(const char *args) {
     read_go_limits(args, go_limits);
     limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
     keep_root_moves();
-    if (go_limits.ponder)
-        start_pondering();
-    else
-        apply_go_limits(go_limits);
-    stop_received = false;
+    running_limits = go_limits.ponder ? pondering_limits() : search_limits_of(go_limits);
+    state = go_limits.ponder ? State::PONDERING : State::SEARCHING;
     search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        search_at_level(0);
+        search_at_level(running_limits, 0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
-        if (!quit_received) print_unfinished_iteration();
+        if (state != State::QUITTING) print_unfinished_iteration();
     }
-    if (!stop_received && move_waits()) answer_input(true);  // the move waits for "stop" (or "ponderhit")
-    node_limit = LLONG_MAX;
-    mate_limit = 0;
-    search_infinite = search_mate_only = search_pondering = search_open_ended = false;
+    if ((state == State::SEARCHING || state == State::PONDERING) && move_waits()) {
+        state = State::MOVE_WAITING;
+        answer_input(true);
+    }
     if (root_moves_limited()) {
         limit_root_moves(nullptr, 0);
         generate_moves();  // the root's list held only those moves
     }
-    if (quit_received) return;  // no move: the program ends
+    if (state == State::QUITTING) return;  // no move: the program ends
+    state = State::IDLE;
+    go_limits = GoLimits{};
     print_bestmove(best);
     take_in_arrived_lines();
 }
@@ -632,8 +728,7 @@ void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
     reset_options();
-    search_infinite = search_mate_only = search_pondering = search_open_ended = false;
-    stop_received = quit_received = quit_taken_in = false;
+    state = State::IDLE;
     thinking_format = UCI_INFO_LINES;
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
@@ -647,6 +742,7 @@ void uci_loop() {
         if (!c) continue;
         if (c->during_search == QUITS) return;
         c->run(rest);
-        if (quit_received) return;  // "quit" came during a search with nothing kept before it
+        if (state == State::QUITTING) return;  // "quit" came during a search with nothing kept before it
+        state = State::IDLE;                   // a trace that "stop" ended
     }
 }

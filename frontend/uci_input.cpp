@@ -15,6 +15,7 @@ int queue_start, last_line_start, arriving_start, queue_end;
 bool arriving_too_long;  // the arriving line has outgrown LINE_CAPACITY: the rest of it is dropped
 char dropped[4096];      // where the bytes of a line too long go
 bool input_ended;
+bool input_closed;
 
 // Ends the arriving line. It becomes the last whole line of the queue, or, when it was too long, is
 // dropped with a message. Returns whether a line was added.
@@ -45,11 +46,11 @@ void compact() {
 
 void reset_uci_input() {
     queue_start = last_line_start = arriving_start = queue_end = 0;
-    arriving_too_long = input_ended = false;
+    arriving_too_long = input_ended = input_closed = false;
 }
 
 const char *receive_line(bool wait) {
-    while (!input_ended) {
+    while (!input_ended && !input_closed) {
         if (queue_start > 0) compact();
         const int length = queue_end - arriving_start;
         const int free_bytes = QUEUE_CAPACITY - 1 - queue_end;
@@ -84,6 +85,11 @@ bool line_waiting() { return queue_start < arriving_start; }
 
 const char *first_line() { return queue + queue_start; }
 
+const char *line_after(const char *line) {
+    const char *next = line + std::strlen(line) + 1;
+    return next < queue + arriving_start ? next : nullptr;
+}
+
 void take_first_line(char *into) {
     const int length = int(std::strlen(queue + queue_start)) + 1;
     if (into) std::memcpy(into, queue + queue_start, size_t(length));
@@ -91,3 +97,7 @@ void take_first_line(char *into) {
 }
 
 bool uci_input_ended() { return input_ended; }
+
+void close_uci_input() { input_closed = true; }
+
+bool uci_input_closed() { return input_closed; }

@@ -26,9 +26,16 @@ void drop_last_line();
 bool line_waiting();
 const char *first_line();
 
+// The whole line behind `line` in the queue, or nullptr.
+const char *line_after(const char *line);
+
 // Takes the first whole line out of the queue, copying it into `into` (LINE_CAPACITY bytes) unless
 // that is nullptr.
 void take_first_line(char *into);
 
 // Whether the input has ended (lines may still wait in the queue).
 bool uci_input_ended();
+
+// No more input is read once a "quit" waits in the queue: receive_line finds nothing more.
+void close_uci_input();
+bool uci_input_closed();

@@ -5,14 +5,6 @@
 
 namespace {
 
-// One step of the splitmix64 generator.
-constexpr uint64_t splitmix64(uint64_t &state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 // Entry n is the (n + 1)-th output of splitmix64 started from the state 0x6F78656C ("oxel"), but for
 // three fixed entries: the castling rights 0 and 15 and the side term. All 1024 are distinct and none
 // is 0 (a test checks both, and every value).

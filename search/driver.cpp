@@ -7,6 +7,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
+#include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -31,9 +32,9 @@ void print_uci_info(int depth, int score, int line = 0, const Move *moves = pv_m
     const long long nps = node_count * 1000 / (elapsed > 0 ? elapsed : 1);
     std::printf("info depth %d ", depth);
     if (line > 0) std::printf("multipv %d ", line);
-    if (score > MATE_SCORE - PLY_LIMIT)
+    if (is_mate_score(score) && score > 0)
         std::printf("score mate %d", (MATE_SCORE - score + 1) / 2);
-    else if (score < PLY_LIMIT - MATE_SCORE)
+    else if (is_mate_score(score))
         std::printf("score mate %d", -((MATE_SCORE + score) / 2));
     else
         std::printf("score cp %d", score);
@@ -58,10 +59,14 @@ void print_thinking_line(int depth, int score) {
     print_pv();
 }
 
-// The deepest iteration that the depth limit allows, read before each iteration (the UCI loop sets the
-// limit of a search that ponders when the pondering ends). Each ply's check extension adds at most one
-// to the depth, so stopping short of the int range keeps every depth the search computes inside it.
-int last_depth() { return depth_limit < INT_MAX - PLY_LIMIT ? depth_limit : INT_MAX - PLY_LIMIT; }
+// The deepest iteration that the depth limits allow, read before each iteration (the UCI loop puts the
+// limits of a search that ponders in force when the pondering ends). Each ply's check extension adds
+// at most one to the depth, so stopping short of the int range keeps every depth the search computes
+// inside it.
+int last_depth(const LevelSearch &level) {
+    const int depth = limits_in_force().depth < level.depth ? limits_in_force().depth : level.depth;
+    return depth < INT_MAX - PLY_LIMIT ? depth : INT_MAX - PLY_LIMIT;
+}
 
 void start_iteration(int depth) {
     search_progress.depth = depth;
@@ -160,7 +165,6 @@ void keep_finished_lines() {
 
 int thinking_format = THINKING_LINES;
 int multi_pv = 1;
-bool repetitions_and_mate_distance = false;
 SearchProgress search_progress;
 
 void update_root_line(Move m, int score) {
@@ -180,20 +184,22 @@ void print_unfinished_iteration() {
 int given_line_length() {
     return search_aborted && !search_progress.root_line_written ? search_progress.finished_line_length : pv_length[0];
 }
-int (*search_root)(int depth);
-
 template <class Trace>
-void iterate_search(int quiet) {
+void iterate_search(const SearchSettings &settings, int quiet) {
+    // A trace shows the engine's own search, never a level's.
+    constexpr bool engine_only = !std::is_same<Trace, NoTrace>::value;
+    const LevelSearch level = engine_only ? LevelSearch{} : settings.level;
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
     if (setjmp(abort_point)) {
         // The clock abandoned the search: take back every move still on the board.
         while (search_ply != 0) undo_move();
         keep_finished_lines();
+        evaluation_noise = 0;
         return;
     }
-    start_search_clock();
-    start_node_count();
+    start_limits(settings.limits);
+    evaluation_noise = level.noise;
     search_progress = SearchProgress{};
     search_ply = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
@@ -203,14 +209,16 @@ void iterate_search(int quiet) {
     generate_moves();
     keep_root_moves();
     const bool root_can_move = move_word(first_legal_move()) != 0;
-    // A level's root search plays; a trace always shows the engine's own.
-    const bool level_root = std::is_same<Trace, NoTrace>::value && search_root;
-    const int legal_moves = multi_pv > 1 && !level_root && thinking_format == UCI_INFO_LINES ? legal_root_moves() : 1;
+    const int legal_moves =
+        multi_pv > 1 && !level.root_plays && thinking_format == UCI_INFO_LINES ? legal_root_moves() : 1;
     line_count = multi_pv < legal_moves ? multi_pv : legal_moves;
     lines_found = 0;
-    for (int depth = 1; depth <= last_depth(); ++depth) {
+    for (int depth = 1; depth <= last_depth(level); ++depth) {
         start_iteration(depth);
-        const int score = level_root       ? search_root(depth)
+        // The first iteration always ends (unless the front end's own limits stop it), so that every
+        // move has a score; a level's node budget counts from the second on.
+        if (depth == 2) limit_nodes_to_budget(level.nodes);
+        const int score = level.root_plays ? level_root_search(depth, level.candidate_margin)
                           : line_count > 1 ? search_root_lines<Trace>(depth)
                                            : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
         finish_iteration(depth, score);
@@ -219,9 +227,10 @@ void iterate_search(int quiet) {
             print_root_lines(depth);
         else if (!quiet)
             print_thinking_line(depth, score);
-        if (!root_can_move || mate_limit_reached(score)) break;
+        if (!root_can_move || mate_limit_reached(limits_in_force().mate, score)) break;
     }
+    evaluation_noise = 0;
 }
 
-template void iterate_search<NoTrace>(int quiet);
-template void iterate_search<SearchTrace>(int quiet);
+template void iterate_search<NoTrace>(const SearchSettings &settings, int quiet);
+template void iterate_search<SearchTrace>(const SearchSettings &settings, int quiet);

@@ -57,13 +57,8 @@ constexpr int GUARD_PIECE = 200;
 constexpr int THREAT = 200;
 constexpr int GUARD_ATTACKED = 100;
 
-// splitmix64's finaliser: every bit of the word stirs every bit of the result.
-uint64_t mix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
+// splitmix64's output for the state x: every bit of the word stirs every bit of the result.
+uint64_t mix(uint64_t x) { return splitmix64(x); }
 
 // The position's key: the table's in the hashing build, made from the pieces in the plain build.
 uint64_t level_key() { return key_in_either_build(); }
@@ -77,18 +72,10 @@ struct RootScore {
 RootScore iteration_scores[MAX_PLY_MOVES];  // the running iteration's
 RootScore root_scores[MAX_PLY_MOVES];       // the last finished iteration's
 int iteration_count, root_count;
-int candidate_margin;        // of the running search
-long long level_node_limit;  // the level's node budget, in force from the second iteration on
 
-// The root of a level's iteration: every move is searched with a window whose floor lies the
-// candidate margin below the best so far, so that the scores of all moves near the best are exact.
-int root_search(int depth) {
-    // The first iteration always ends (unless the GUI's own limits stop it), so that every move has a
-    // score for the guard; the level's node budget counts from the second on.
-    if (depth >= 2 && node_limit > level_node_limit) {
-        node_limit = level_node_limit;
-        if (next_check_node > node_limit) next_check_node = node_limit;
-    }
+}  // namespace
+
+int level_root_search(int depth, int candidate_margin) {
     count_node();
     pv_length[0] = 0;
     uint16_t hash_move = NO_HASH_MOVE;
@@ -118,6 +105,8 @@ int root_search(int depth) {
     if (iteration_count == 0) return safety.in_check ? -MATE_SCORE : 0;
     return best;
 }
+
+namespace {
 
 int material_of(int colour) {
     int sum = 0;
@@ -172,8 +161,6 @@ int material_kept(Move m) {
     return kept;
 }
 
-bool is_mate_score(int score) { return score >= MATE_SCORE - PLY_LIMIT || score <= PLY_LIMIT - MATE_SCORE; }
-
 // A number in [0, 1) drawn from the game's seed, the position and the moves played.
 double seeded_unit() {
     const uint64_t r = mix(game_seed ^ mix(level_key() ^ mix(uint64_t(game_length))));
@@ -205,12 +192,12 @@ Move choose_root_move(int margin, int temperature, int guard) {
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = kept[i] > reference - guard || score >= MATE_SCORE - PLY_LIMIT;
+        allowed[i] = kept[i] > reference - guard || (is_mate_score(score) && score > 0);
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
     // Every move that keeps the material is mated: the others are no worse.
-    if (best_allowed_index < 0 || (best_allowed <= PLY_LIMIT - MATE_SCORE && best > best_allowed))
+    if (best_allowed_index < 0 || (is_mate_score(best_allowed) && best_allowed < 0 && best > best_allowed))
         return root_scores[best_index].move;
     if (!variety_wanted || temperature <= 0) return root_scores[best_allowed_index].move;
     double weight[MAX_PLY_MOVES], total = 0;
@@ -278,27 +265,24 @@ int noisy_evaluation() {
     return held_evaluation(evaluate_position() + int(r % uint64_t(2 * evaluation_noise + 1)) - evaluation_noise);
 }
 
-void search_at_level(int quiet) {
+void search_at_level(const SearchLimits &limits, int quiet) {
     if (current_level == FULL_STRENGTH && !variety_wanted) {
-        iterate_search(quiet);
+        iterate_search({limits, LevelSearch{}}, quiet);
         return;
     }
     const Level &level = level_settings(current_level);
     const bool full = current_level == FULL_STRENGTH;
-    const int saved_depth = depth_limit;
-    const long long saved_nodes = node_limit;
-    if (!full && depth_limit > level.depth) depth_limit = level.depth;
-    level_node_limit = full ? LLONG_MAX : level.nodes;
-    evaluation_noise = full ? 0 : level.noise;
-    candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
+    LevelSearch search;
+    search.root_plays = true;
+    search.candidate_margin = full ? VARIETY_MARGIN : level.choice_margin;
+    if (!full) {
+        search.depth = level.depth;
+        search.nodes = level.nodes;
+        search.noise = level.noise;
+    }
     root_count = 0;
-    search_root = root_search;
-    iterate_search(quiet);
-    search_root = nullptr;
-    evaluation_noise = 0;
-    depth_limit = saved_depth;
-    node_limit = saved_nodes;
-    const Move m = choose_root_move(candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
+    iterate_search({limits, search}, quiet);
+    const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
                                     full ? GUARD_PIECE : level.guard);
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
     // reply to a move that was not played).

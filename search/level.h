@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "eval/evaluate.h"
+#include "search/known_draws.h"
+#include "search/limits.h"
+#include "search/play_to_win.h"
 
 constexpr int LEVEL_COUNT = 10;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
@@ -47,13 +50,22 @@ void print_levels();
 // The level whose Elo is nearest to `elo`.
 int level_for_elo(int elo);
 
-// The front ends' search: the engine's own (iterate_search) at full strength without variety, else
-// the level's. Leaves the move to play in pv_moves[0][0], as iterate_search does.
-void search_at_level(int quiet);
+// The front ends' search within their limits: the engine's own (iterate_search) at full strength
+// without variety, else the level's. Leaves the move to play in pv_moves[0][0], as iterate_search does.
+void search_at_level(const SearchLimits &limits, int quiet);
+
+// The root of a level's iteration, which the driver calls when a level's settings say so: every move
+// is searched with a window whose floor lies candidate_margin below the best so far, so that the
+// scores of all moves near the best are exact.
+int level_root_search(int depth, int candidate_margin);
 
 // The amplitude of the evaluation's noise in the running search: 0 but in a level's.
 extern int evaluation_noise;
 
-// The evaluation that the searchers stand on: the position's own, with the noise of a level's search.
+// The evaluation that the searchers stand on: the position's own, with the noise of a level's search;
+// a draw where the search plays to win and the position is a known draw (search/known_draws.h).
 int noisy_evaluation();
-inline int search_evaluation() { return evaluation_noise ? noisy_evaluation() : evaluate_position(); }
+inline int search_evaluation() {
+    if (play_to_win && known_draw()) return 0;
+    return evaluation_noise ? noisy_evaluation() : evaluate_position();
+}

@@ -1,44 +1,45 @@
-// The limits of a search and how it stops. The front ends set the limits: the allowance in
-// milliseconds, the depth and the node count. The searchers count every node they enter; at every
-// NODES_PER_CHECK-th the clock is read, and the search stops when its time is up, its node limit is reached, or
-// the listener (the UCI loop, which reads its input there) asks it to. Stopping jumps straight back to
-// the driver.
+// The limits of a search and how it stops. A front end builds the limits, a SearchLimits value, and
+// hands it to the search, which holds it in force until it ends: the allowance in milliseconds, the
+// depth, the node count and the mate to prove. The searchers count every node they enter; at every
+// NODES_PER_CHECK-th the clock is read, and the search stops when its time is up, its node limit is
+// reached, or the listener (the UCI loop, which reads its input there) asks it to. Stopping jumps
+// straight back to the driver.
 #pragma once
 
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 
 #include "platform/clock.h"
 #include "position/types.h"
 
-// The allowance of the next search in milliseconds.
-extern int32_t search_allowance_ms;
-extern int depth_limit;
-// The search stops on entering this node; LLONG_MAX when there is no limit. Node counts are 64-bit on
-// every system (a long has 32 bits on Windows).
-extern long long node_limit;
+// 10000 plies lies far beyond any search: the depth of a search limited by time alone.
+constexpr int DEPTH_WITHOUT_LIMIT = 10000;
 
-// UCI's "go mate N": the search ends once an iteration has proven a mate in N moves or fewer for the
-// side to move; 0 when it looks for none. At most MATE_LIMIT_MAX: no mate lies deeper.
-extern int mate_limit;
+// UCI's "go mate N" sets `mate`: the search ends once an iteration has proven a mate in N moves or
+// fewer for the side to move; 0 when it looks for none. At most MATE_LIMIT_MAX: no mate lies deeper.
 constexpr int MATE_LIMIT_MAX = PLY_LIMIT;
-inline bool mate_limit_reached(int score) { return mate_limit > 0 && score >= MATE_SCORE - (2 * mate_limit - 1); }
+
+// The limits of one search. Node counts are 64-bit on every system (a long has 32 bits on Windows).
+struct SearchLimits {
+    int32_t allowance_ms = INT32_MAX;
+    int depth = DEPTH_WITHOUT_LIMIT;  // iterations at most
+    long long nodes = LLONG_MAX;      // the search stops on entering this node
+    int mate = 0;
+};
+
+inline bool mate_limit_reached(int mate, int score) { return mate > 0 && score >= MATE_SCORE - (2 * mate - 1); }
 
 // No search is given more than this (an "st" of years is cut to it), so that elapsed time, which wraps
 // after 24 days, can always reach the stop time.
 constexpr long long MAX_ALLOWANCE_MS = 1000000000;  // about eleven days
-
-// What "st" stores in the depth limit, and the depth limit at start-up. 10000 plies lies far beyond any
-// search.
-constexpr int DEPTH_WITHOUT_LIMIT = 10000;
-constexpr int START_DEPTH_LIMIT = 4;
 
 // The clock of a search: millisecond readings, the start and the stop time.
 extern int32_t search_start_ms;
 extern int32_t search_stop_ms;  // start plus the allowance, in wrapping arithmetic
 
 // Sets search_start_ms to now and search_stop_ms by the allowance, cut to MAX_ALLOWANCE_MS.
-void start_search_clock();
+void start_search_clock(int32_t allowance_ms);
 
 // Milliseconds since the search began, in wrapping arithmetic, so that it is right whenever the
 // readings wrap.
@@ -59,12 +60,20 @@ extern bool (*search_listener)();
 
 constexpr int NODES_PER_CHECK = 1024;
 
-// A search starts counting from 0.
-void start_node_count();
+// Puts the limits of a search in force as it starts: its clock starts and its count from 0.
+void start_limits(const SearchLimits &limits);
 
-// Starts the allowance and the node limit of the running search anew from this moment (UCI's
-// "ponderhit": the limits of a search that pondered count from then on); the start time stays.
-void restart_limits_now();
+// The limits of the running search (or of the last one).
+const SearchLimits &limits_in_force();
+
+// A level's node budget, which the driver puts in force from the level's second iteration on: the
+// search stops on entering this node or at its limit, whichever comes first.
+void limit_nodes_to_budget(long long budget);
+
+// Puts these limits in force in the running search from this moment (UCI's "ponderhit": the limits of
+// a search that pondered count from then on): its allowance and its node limit count from now; the
+// start time stays.
+void restart_limits_now(const SearchLimits &limits);
 
 // Leaves the search by jumping back to abort_point once its allowance is used up, its node limit is
 // reached or the listener asks it to stop.

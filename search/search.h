@@ -3,17 +3,33 @@
 // search that plays, and compiles to it alone; SearchTrace records the same search node by node.
 #pragma once
 
+#include <climits>
+
 #include "position/types.h"
+#include "search/limits.h"
+#include "search/play_to_win.h"
 #include "search/trace.h"
 
-// Chooses the computer's move in the current position and leaves it in pv_moves[0][0] (0 when there
-// is none). quiet = 0 prints a thinking line after each finished iteration.
-template <class Trace = NoTrace>
-void iterate_search(int quiet);
+// How a level's search differs from the engine's own (search/level.h); the defaults are the engine's.
+struct LevelSearch {
+    bool root_plays = false;      // the level's root search scores every move near the best...
+    int candidate_margin = 0;     // ...within this of it
+    int depth = INT_MAX;          // iterations at most
+    long long nodes = LLONG_MAX;  // the node budget, in force from the second iteration on
+    int noise = 0;                // the evaluation's noise, +- this many centipawns
+};
 
-// The search of the root in each iteration, when not alpha_beta's own (nullptr): a level's, which
-// scores every move near the best (search/level.cpp).
-extern int (*search_root)(int depth);
+// What a search is handed: its limits and, at a level, the level's settings.
+struct SearchSettings {
+    SearchLimits limits;
+    LevelSearch level;
+};
+
+// Chooses the computer's move in the current position and leaves it in pv_moves[0][0] (0 when there
+// is none). quiet = 0 prints a thinking line after each finished iteration. A trace always shows the
+// engine's own search: it reads no level's settings.
+template <class Trace = NoTrace>
+void iterate_search(const SearchSettings &settings, int quiet);
 
 // The form of the thinking output: the lines of the console and XBoard, or the UCI protocol's info
 // lines (time in milliseconds, mate scores in moves, each line flushed). The UCI loop sets the second
@@ -52,12 +68,6 @@ int given_line_length();
 // and the bench always use. A level's search finds one line whatever it says.
 constexpr int MULTI_PV_MAX = 5;
 extern int multi_pv;
-
-// Whether the search plays to win: it scores a position that occurred before as a draw, and keeps
-// mate scores in the table counted from the node that stores them, so that a stored mate stays true
-// wherever it is found again. The UCI loop turns it on (its option "Repetitions And Mate Distance");
-// the console, XBoard and the bench search without it, as they always have.
-extern bool repetitions_and_mate_distance;
 
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 template <class Trace = NoTrace>

@@ -2,13 +2,19 @@
 
 #include <climits>
 
-#include "search/limits.h"
-
 int time_limit = LONG_TIME_LIMIT;
+int depth_limit = START_DEPTH_LIMIT;
 
 int32_t time_limit_ms() {
     const long long ms = (long long)time_limit * MS_PER_TIME_UNIT;
     return int32_t(ms > MAX_ALLOWANCE_MS ? MAX_ALLOWANCE_MS : ms);
+}
+
+SearchLimits console_search_limits() {
+    SearchLimits limits;
+    limits.allowance_ms = time_limit_ms();
+    limits.depth = depth_limit;
+    return limits;
 }
 
 int xboard_clock_share_cs(long long clock_cs) {
@@ -45,4 +51,9 @@ int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves
     // a time control: the clock the GUI keeps is charged for more than the search.
     if (share > usable / 2) share = usable / 2;
     return int32_t(share < 1 ? 1 : share);
+}
+
+int32_t game_clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms) {
+    auto held = [](long long ms) { return ms < LONGEST_GAME_CLOCK_MS ? ms : LONGEST_GAME_CLOCK_MS; };
+    return clock_share_ms(held(time_left_ms), held(increment_ms), moves_to_go, overhead_ms);
 }

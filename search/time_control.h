@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "position/types.h"
+#include "search/limits.h"
 
 // The unit of the console's and XBoard's time: a second in oxel, a hundredth of a second in oxel_tt.
 constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
@@ -13,6 +14,14 @@ constexpr int MS_PER_TIME_UNIT = OXEL_TT ? 10 : 1000;
 // The time per move of the console and XBoard, in that unit: set by "st", by "sd" (to LONG_TIME_LIMIT)
 // and by XBoard's "time".
 extern int time_limit;
+
+// The depth of the console's and XBoard's search, set by "sd" (and to DEPTH_WITHOUT_LIMIT by "st"),
+// START_DEPTH_LIMIT at start-up.
+extern int depth_limit;
+constexpr int START_DEPTH_LIMIT = 4;
+
+// The limits of the console's and XBoard's search: time_limit and depth_limit.
+SearchLimits console_search_limits();
 
 // 10000 units: 10000 s in oxel, but only 100 s in oxel_tt.
 constexpr int LONG_TIME_LIMIT = 10000;
@@ -33,3 +42,9 @@ int xboard_clock_share_cs(long long clock_cs);
 // grows with the overhead, the time each move costs the clock besides the search, and the share never
 // plans to end a move with less than the reserve on the clock.
 int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);
+
+// UCI's clock share: a clock far beyond any game (a GUI's stand-in for no limit, or a fault) counts as
+// LONGEST_GAME_CLOCK_MS, and so does such an increment, so that no move plans on more than a share of
+// a day's play.
+constexpr long long LONGEST_GAME_CLOCK_MS = 24LL * 3600 * 1000;
+int32_t game_clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);

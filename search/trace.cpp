@@ -3,6 +3,7 @@
 // on its clock, and leaves what it recorded whole.
 #include "search/trace.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "position/position.h"
@@ -10,7 +11,7 @@
 #include "search/ordering.h"
 #include "search/table_use.h"
 
-TraceNode trace_nodes[TRACE_CAPACITY];
+TraceNode *trace_nodes;
 int trace_capacity = TRACE_CAPACITY;
 int trace_length;
 TraceIteration trace_iterations[PLY_LIMIT];
@@ -108,10 +109,13 @@ void SearchTrace::iteration_done(int /*depth*/, int score) {
     for (int j = 0; j < pv_length[0]; ++j) iteration.pv[j] = pv_moves[0][j];
 }
 
-void trace_start() {
+bool trace_start() {
+    if (!trace_nodes) trace_nodes = static_cast<TraceNode *>(std::malloc(sizeof(TraceNode) * TRACE_CAPACITY));
+    if (!trace_nodes) return false;
     trace_length = 0;
     trace_iteration_count = 0;
     trace_stop = TRACE_COMPLETE;
+    return true;
 }
 
 namespace {

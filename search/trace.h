@@ -111,7 +111,9 @@ static_assert(sizeof(TraceNode) == 24, "a traced node is twenty-four bytes");
 constexpr int TRACE_CAPACITY = 2000000;
 extern int trace_capacity;
 
-extern TraceNode trace_nodes[TRACE_CAPACITY];
+// The record, TRACE_CAPACITY nodes (48 MB), reserved by the first trace_start and kept for the
+// next: no program carries it until it traces, and the search itself never allocates.
+extern TraceNode *trace_nodes;
 extern int trace_length;  // nodes recorded, in the order the search entered them
 
 // An iteration of the driver: where its root stands in trace_nodes, and, once it has finished, its
@@ -130,8 +132,9 @@ extern int trace_iteration_count;
 enum TraceStop { TRACE_COMPLETE, TRACE_FULL, TRACE_OUT_OF_RANGE, TRACE_STOPPED };
 extern TraceStop trace_stop;
 
-// Empties the record before a traced search.
-void trace_start();
+// Empties the record before a traced search, reserving it first if no trace has run yet. Returns
+// false when the memory for it is not to be had: then nothing may be traced.
+bool trace_start();
 // After it: `abandoned` when the search stopped early, which is then TRACE_STOPPED unless the
 // recorder stopped it (full, or a value out of range); the nodes it left open stay TRACE_OPEN; each
 // finished iteration's principal variation is marked.

@@ -24,9 +24,9 @@ std::string level_move(const char *fen, int level, uint64_t seed) {
     variety_wanted = level < FULL_STRENGTH;
     seed_setting = seed;
     start_game_seed();
-    depth_limit = MAX_PLY;
-    search_allowance_ms = INT32_MAX;
-    search_at_level(1);
+    SearchLimits limits;
+    limits.depth = MAX_PLY;
+    search_at_level(limits, 1);
     return text_of(pv_moves[0][0]);
 }
 
@@ -88,8 +88,9 @@ TEST_F(LevelTest, FullStrengthIsTheEngineWhateverTheSeed) {
     const char *fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
     set_position(fen);
     tt_clear();
-    depth_limit = 5;
-    iterate_search(1);
+    SearchLimits limits;
+    limits.depth = 5;
+    iterate_search({limits, LevelSearch{}}, 1);
     const std::string engine = text_of(pv_moves[0][0]);
     const long long nodes = node_count;
     for (uint64_t seed = 1; seed <= 3; ++seed) {
@@ -97,8 +98,7 @@ TEST_F(LevelTest, FullStrengthIsTheEngineWhateverTheSeed) {
         tt_clear();
         seed_setting = seed;
         start_game_seed();
-        depth_limit = 5;
-        search_at_level(1);
+        search_at_level(limits, 1);
         EXPECT_EQ(text_of(pv_moves[0][0]), engine);
         EXPECT_EQ(node_count, nodes);
     }

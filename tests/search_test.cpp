@@ -27,8 +27,7 @@ using DriverTest = EngineTest;
 void prepare_search(const char *fen) {
     reset_engine();
     set_position(fen);
-    start_search_clock();
-    start_node_count();
+    start_limits(SearchLimits{});
     pv_follow = 1;
 }
 
@@ -242,25 +241,24 @@ TEST_F(ClockTest, StopTimeHoldsAcrossTheWrapOfTheReadings) {
 
 TEST_F(ClockTest, AllowanceFollowsTheBuildsUnitAndIsClamped) {
     time_limit = 1;
-    search_allowance_ms = time_limit_ms();
-    start_search_clock();
+    start_search_clock(time_limit_ms());
 #if OXEL_TT
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 10);
 #else
     EXPECT_EQ(search_elapsed_ms(search_stop_ms), 1000);
 #endif
     time_limit = INT_MAX;
-    search_allowance_ms = time_limit_ms();
-    start_search_clock();
+    start_search_clock(time_limit_ms());
     EXPECT_GT(search_elapsed_ms(search_stop_ms), 24 * 3600 * 1000);  // large, and never negative
 }
 
 TEST_F(DriverTest, AnAbandonedSearchRestoresTheBoardAndKeepsTheLastRootMove) {
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
     Snapshot before = snapshot();
-    search_allowance_ms = 0;  // the first clock check, at node 1024, ends the search
-    depth_limit = 20;
-    iterate_search(1);
+    SearchLimits limits;
+    limits.allowance_ms = 0;  // the first clock check, at node 1024, ends the search
+    limits.depth = 20;
+    iterate_search({limits, LevelSearch{}}, 1);
     EXPECT_EQ(search_aborted, 1);
     EXPECT_EQ(node_count, 1024);
     EXPECT_TRUE(snapshot() == before);
@@ -281,10 +279,10 @@ void search_with_listener(long long limit, int depth, bool stop) {
     checks_seen.clear();
     stop_after = stop;
     search_listener = record_check;
-    node_limit = limit;
-    depth_limit = depth;
-    iterate_search(1);
-    node_limit = LLONG_MAX;
+    SearchLimits limits;
+    limits.nodes = limit;
+    limits.depth = depth;
+    iterate_search({limits, LevelSearch{}}, 1);
     search_listener = nullptr;
 }
 
@@ -339,11 +337,32 @@ TEST_F(ClockTest, AShareOfTheGameClockAlwaysLeavesTheReserve) {
             << c.left << " " << c.increment << " " << c.moves_to_go << " " << c.overhead;
 }
 
+// UCI's share: a game's clock as above; a clock of more than a day, which no game has, counts as a day
+// (a day's reserve is 20 + 250 + 4320000 ms), and so does such an increment.
+TEST_F(ClockTest, AClockBeyondAnyGameIsHeldToADaysShare) {
+    struct Case {
+        long long left, increment;
+        int moves_to_go;
+        int32_t share;
+    };
+    const Case cases[] = {
+        {60000, 2000, 10, 56730 / 10 + 1500},  // a game's clock: the share above
+        {LONGEST_GAME_CLOCK_MS, 0, 0, 82079730 / 30},
+        {99999999999, 0, 0, 82079730 / 30},  // about 46 minutes, not 8 hours
+        {99999999999, 0, 1, 82079730 / 2},   // the last move before the time control: half a day
+        {LLONG_MAX, LLONG_MAX, 0, 82079730 / 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(game_clock_share_ms(c.left, c.increment, c.moves_to_go, 50), c.share)
+            << c.left << " " << c.increment << " " << c.moves_to_go;
+}
+
 TEST_F(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
     set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
-    depth_limit = 1;
+    SearchLimits limits;
+    limits.depth = 1;
     testing::internal::CaptureStdout();
-    iterate_search(0);
+    iterate_search({limits, LevelSearch{}}, 0);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text_of(pv_moves[0][0]), "e4d5");
     int lines = 0;

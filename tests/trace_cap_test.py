@@ -2,9 +2,11 @@
 """A trace that reaches its cap, through the real program at the prompt and in UCI: the search stops
 there and says so, the nodes it holds are whole (only those on the path to the last one are
 unfinished, and they form a path from the root), the last line counts them, and the program goes on
-as before: a trace after it runs in full."""
+as before: a trace after it runs in full. The record is reserved by the first trace, so the program's
+static memory (its data and bss, as binutils' size reads them) stays below the record's size."""
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -36,8 +38,17 @@ def check_tree(lines):
     return stop + 2
 
 
+def static_memory(program):
+    assert shutil.which("size"), "the static memory is read by size, from Debian's package binutils"
+    text, data, bss = subprocess.run(["size", program], capture_output=True, text=True,
+                                     check=True).stdout.splitlines()[1].split()[:3]
+    return int(data) + int(bss)
+
+
 def main():
     program = sys.argv[1]
+    record = CAP * 24  # bytes, twenty-four a node
+    assert static_memory(program) < record, f"{static_memory(program)} bytes of static memory: the record is static"
     lines = run(program, [f"setboard {BENCH}", f"trace {DEPTH}", "trace 2", "bye"])
     after = check_tree(lines)
     # The next trace runs in full, from the same position.

@@ -14,6 +14,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/trace.h"
 #include "search/tt.h"
 #include "test_support.h"
@@ -142,14 +143,15 @@ Outcome search_to(const char *fen, std::initializer_list<const char *> moves, Ru
     reset_engine();
     set_position(fen);
     play(moves);
-    repetitions_and_mate_distance = rules == UCI;
-    depth_limit = depth;
+    play_to_win = rules == UCI;
+    SearchLimits limits;
+    limits.depth = depth;
     if (traced) {
         trace_start();
-        iterate_search<SearchTrace>(1);
+        iterate_search<SearchTrace>({limits, LevelSearch{}}, 1);
         trace_finish(search_aborted != 0);
     } else {
-        iterate_search(1);
+        iterate_search({limits, LevelSearch{}}, 1);
     }
     Outcome outcome{node_count, search_progress.finished_score, {}};
     for (int j = 0; j < pv_length[0]; ++j) outcome.line.push_back(text_of(pv_moves[0][j]));
@@ -258,7 +260,7 @@ void check_trace(const Outcome &search, const std::string &where) {
         case TRACE_FIFTY_MOVES: EXPECT_EQ(node.score, 0); break;
         case TRACE_PLY_LIMIT: EXPECT_EQ(node.ply, MAX_PLY); break;
         case TRACE_REPETITION:
-            EXPECT_TRUE(repetitions_and_mate_distance);
+            EXPECT_TRUE(play_to_win);
             EXPECT_GT(node.ply, 0);
             EXPECT_EQ(node.score, 0);
             EXPECT_EQ(node.listed, 0);

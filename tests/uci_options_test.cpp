@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 namespace {
 
 using MultiPvTest = EngineTest;
+using TableOptionTest = EngineTest;
 
 std::string run_uci(const std::string &text) {
     input_use_memory(text.data(), text.size());
@@ -189,5 +191,123 @@ TEST_F(MultiPvTest, EachLineScoresAsItsMoveSearchedAlone) {
     }
 }
 #endif
+
+// A search's output with what varies from run to run (times, speeds) masked, from its first info line.
+std::string masked(const std::string &out) {
+    std::string kept;
+    std::istringstream in(out.substr(out.find("info depth 1 ")));
+    for (std::string word; in >> word;) {
+        kept += word + " ";
+        if (word == "time" || word == "nps") in >> word;
+    }
+    return kept;
+}
+
+// The output of the last search of a run.
+std::string last_search(const std::string &out) {
+    const size_t end = out.rfind("bestmove");
+    const size_t before = out.rfind("bestmove", end - 1);
+    return out.substr(before == std::string::npos ? 0 : before + 8);
+}
+
+// Hash takes a size in MB: the table gets the most entries, a power of two, that fit in it (the plain
+// build has none and says so). A value out of range or not a number is refused, and the size stays.
+TEST_F(TableOptionTest, HashSizesTheTableAndBadValuesLeaveIt) {
+    const struct {
+        const char *values;  // set one after another
+        unsigned long long slots;
+        const char *said;  // a part of the last info string, or "" for none
+    } cases[] = {
+        {"4", 262144, ""},
+        {"8", 524288, ""},
+        {"1", 65536, ""},
+        {"3", 131072, "takes 2 MB (131072 entries)"},
+        {"1023", 33554432, "takes 512 MB"},
+        {"8 0", 524288, "from 1 to 1024; it stays 8"},
+        {"8 -4", 524288, "it stays 8"},
+        {"8 1025", 524288, "it stays 8"},
+        {"8 eight", 524288, "it stays 8"},
+        {"8 16x", 524288, "it stays 8"},
+    };
+    for (const auto &c : cases) {
+        std::string script;
+        std::istringstream values(c.values);
+        for (std::string v; values >> v;) script += "setoption name Hash value " + v + "\n";
+        const std::string out = run_uci(script + "position startpos\ngo depth 3\n");
+        const size_t said = out.rfind("info string");
+        const std::string last = said == std::string::npos ? "" : out.substr(said, out.find('\n', said) - said);
+        EXPECT_NE(out.find("bestmove "), std::string::npos) << c.values;
+#if OXEL_TT
+        EXPECT_EQ(tt_slot_count(), c.slots) << c.values;
+        if (*c.said)
+            EXPECT_NE(last.find(c.said), std::string::npos) << c.values << ": " << last;
+        else
+            EXPECT_EQ(last, "") << c.values;
+#else
+        if (std::strstr(c.said, "stays"))
+            EXPECT_NE(last.find(c.said), std::string::npos) << c.values << ": " << last;
+        else
+            EXPECT_NE(last.find("oxel has no table"), std::string::npos) << c.values << ": " << last;
+#endif
+    }
+    // The default is the console's table, node for node; a run that starts later starts with it again.
+    const std::string go =
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\ngo depth 5\n";
+    const std::string fresh = run_uci(go);
+    EXPECT_EQ(masked(run_uci("setoption name Hash value 4\n" + go)), masked(fresh));
+    run_uci("setoption name Hash value 1\n");
+    EXPECT_EQ(masked(run_uci(go)), masked(fresh));
+}
+
+TEST_F(TableOptionTest, ThreadsIsOneAndSaysSo) {
+    const struct {
+        const char *value;
+        bool refused;
+    } cases[] = {{"1", false}, {"2", true}, {"0", true}, {"many", true}};
+    for (const auto &c : cases) {
+        const std::string out = run_uci(std::string("setoption name Threads value ") + c.value + "\n");
+        EXPECT_EQ(
+            out.find("info string Threads takes a number of threads (it searches on one) from 1 to 1; it stays 1") !=
+                std::string::npos,
+            c.refused)
+            << c.value << ": " << out;
+    }
+    EXPECT_NE(run_uci("").find("option name Threads type spin default 1 min 1 max 1\n"), std::string::npos);
+}
+
+// Clear Hash empties the table, and a change of an option that changes what the table's scores mean
+// does too (the rules of repetition and mate distance, the level, the seed of its noise): the search
+// after it is the search of a fresh program with those options, node for node. Without the emptying the
+// stored mates of the rules that play to win, counted from the node, read one move short under the
+// console's rules, which count them from the root ("score mate 0" for a mate in 1).
+TEST_F(TableOptionTest, ClearHashAndAChangeOfWhatScoresMeanEmptyTheTable) {
+    const std::string mate_in_2 = "position fen 8/8/8/4r3/8/5k2/7K/8 b - - 0 1\ngo depth 6\n";
+    const std::string mate_in_1 = "position fen 8/8/8/4r3/8/5k2/7K/8 b - - 0 1 moves e5e1 h2h3\ngo depth 6\n";
+    const std::string opening = "position startpos moves e2e4 e7e5 g1f3\ngo depth 5\n";
+    const struct {
+        const char *what;
+        std::string before, change, after, options_of_fresh;
+    } cases[] = {
+        {"Clear Hash", opening, "setoption name Clear Hash\n", opening, ""},
+        {"the rules that play to win off", mate_in_2, "setoption name Repetitions And Mate Distance value false\n",
+         mate_in_1, "setoption name Repetitions And Mate Distance value false\n"},
+        {"and on again", "setoption name Repetitions And Mate Distance value false\n" + mate_in_2,
+         "setoption name Repetitions And Mate Distance value true\n", mate_in_1, ""},
+        {"another level", "setoption name Seed value 7\n" + opening, "setoption name Skill Level value 3\n", opening,
+         "setoption name Seed value 7\nsetoption name Skill Level value 3\n"},
+        {"another seed", "setoption name Seed value 7\nsetoption name Skill Level value 3\n" + opening,
+         "setoption name Seed value 8\n", opening, "setoption name Seed value 8\nsetoption name Skill Level value 3\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string got = last_search(run_uci(c.before + c.change + c.after));
+        const std::string fresh = last_search(run_uci(c.options_of_fresh + c.after));
+        EXPECT_EQ(masked(got), masked(fresh)) << c.what;
+        EXPECT_EQ(got.find("score mate 0"), std::string::npos) << c.what;
+    }
+#if OXEL_TT
+    // The same searches with the same options, and the table kept: the second search is not the fresh one.
+    EXPECT_NE(masked(last_search(run_uci(opening + opening))), masked(last_search(run_uci(opening))));
+#endif
+}
 
 }  // namespace
