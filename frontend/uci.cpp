@@ -54,6 +54,15 @@ State state = State::IDLE;
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
+// The overhead the game clock shows (observed_overhead_ms): when a machine keeps the engine waiting
+// longer than the Move Overhead allows for, the reserve grows with what it measures. Each side's clock
+// at its last "go" and the allowance of that move's search; a clock of -1 is none to compare with (a
+// new game, a move without a clock, a ponder).
+long long measured_overhead_ms;
+long long clock_at_go_ms[2], allowance_at_go_ms[2];
+
+void forget_clock_readings() { clock_at_go_ms[0] = clock_at_go_ms[1] = -1; }
+
 // "Ponder", which the GUI sets when it lets the engine think on the opponent's time ("go ponder").
 // While it is set, "bestmove" names the reply the engine expects, to ponder on.
 bool ponder_option;
@@ -390,6 +399,7 @@ void position_command(const char *args) {
 
 void new_game() {
     start_new_game();
+    forget_clock_readings();
     std::strcpy(accepted_position, "startpos");
 }
 
@@ -605,8 +615,9 @@ SearchLimits search_limits_of(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long share =
-                game_clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
+            const long long overhead =
+                measured_overhead_ms > move_overhead_ms ? measured_overhead_ms : move_overhead_ms;
+            const long long share = game_clock_share_ms(left, limits.increment[side_to_move], int(togo), int(overhead));
             if (share < allowance) allowance = share;
         }
     }
@@ -691,13 +702,26 @@ void print_bestmove(Move best) {
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end
 // still answers with a legal move (one of "searchmoves", when they are given). When the move comes from
 // an iteration that was cut off, its line is printed first, so that the last line names the move.
+// At "go": what the side's clock says of the last move against the engine's own time for it.
+void watch_clock() {
+    const long long left = go_limits.time_left[side_to_move], before = clock_at_go_ms[side_to_move];
+    if (left != NOT_GIVEN && before >= 0 && !go_limits.ponder) {
+        const long long increment = go_limits.increment[side_to_move];
+        measured_overhead_ms = measured_overhead_after(
+            measured_overhead_ms, observed_overhead_ms(before, allowance_at_go_ms[side_to_move], increment, left));
+    }
+    clock_at_go_ms[side_to_move] = left == NOT_GIVEN || go_limits.ponder || left < 0 ? -1 : left;
+}
+
 void go_command(const char *args) {
     go_limits = GoLimits{};
     read_go_limits(args, go_limits);
+    watch_clock();
     limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
     keep_root_moves();
     running_limits = go_limits.ponder ? pondering_limits() : search_limits_of(go_limits);
     state = go_limits.ponder ? State::PONDERING : State::SEARCHING;
+    allowance_at_go_ms[side_to_move] = running_limits.allowance_ms;
     search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
@@ -733,6 +757,7 @@ void uci_loop() {
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
     identify();
+    measured_overhead_ms = 0;
     new_game();
     for (;;) {
         if (!line_waiting() && !receive_line(true)) return;  // the end of input ends the program
