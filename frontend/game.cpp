@@ -71,6 +71,7 @@ void reset_engine() {
     thinking_format = THINKING_LINES;
     play_to_win = false;
     evaluation_noise = 0;
+    evaluation_adjusted = false;
     variety_wanted = false;
     seed_setting = 0;
     set_level(FULL_STRENGTH);

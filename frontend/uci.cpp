@@ -582,6 +582,28 @@ void read_search_moves(const char *&s, GoLimits &limits) {
     std::fflush(stdout);
 }
 
+// The least number that a word of "go" takes: a depth, a node count and a mate are 1 or more, a
+// movetime 0 or more. The others take any number (a clock may have run out below zero): LLONG_MIN.
+long long least_number_of(const Token &word) {
+    if (token_is(word, "depth") || token_is(word, "nodes") || token_is(word, "mate")) return 1;
+    return token_is(word, "movetime") ? 0 : LLONG_MIN;
+}
+
+// The number after a word of "go", into `target`. A word without a number, or with one below its
+// least, is named in an info string and left out: the search runs as if it had not been given.
+void read_go_number(const char *&s, const Token &word, long long *target) {
+    long long value;
+    const long long least = least_number_of(word);
+    if (!read_number(s, &value))
+        std::printf("info string go: %.*s without a number, ignored\n", word.length, word.text);
+    else if (value < least)
+        std::printf("info string go: %.*s %lld ignored, it takes a number from %lld\n", word.length, word.text, value,
+                    least);
+    else
+        *target = value;
+    std::fflush(stdout);
+}
+
 void read_go_limits(const char *s, GoLimits &limits) {
     Token token;
     while (next_token(s, token)) {
@@ -595,7 +617,7 @@ void read_go_limits(const char *s, GoLimits &limits) {
                             : token_is(token, "movestogo") ? &limits.moves_to_go
                             : token_is(token, "mate")      ? &limits.mate
                                                            : nullptr;
-        if (target) read_number(s, target);
+        if (target) read_go_number(s, token, target);
         if (token_is(token, "infinite")) limits.infinite = true;
         if (token_is(token, "ponder")) limits.ponder = true;
         if (token_is(token, "searchmoves")) read_search_moves(s, limits);
@@ -628,6 +650,7 @@ SearchLimits search_limits_of(const GoLimits &limits) {
     search.nodes = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
     search.mate = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    search.first_iteration_ends = true;
     return search;
 }
 
@@ -636,6 +659,7 @@ SearchLimits search_limits_of(const GoLimits &limits) {
 SearchLimits pondering_limits() {
     SearchLimits limits;
     limits.depth = MAX_PLY;
+    limits.first_iteration_ends = true;
     return limits;
 }
 
@@ -727,7 +751,7 @@ void go_command(const char *args) {
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        search_at_level(running_limits, 0);
+        uci_search(running_limits, 0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
         if (state != State::QUITTING) print_unfinished_iteration();
     }
@@ -747,6 +771,10 @@ void go_command(const char *args) {
 }
 
 }  // namespace
+
+void uci_search(const SearchLimits &limits, int quiet) { search_at_level(limits, quiet); }
+
+void uci_default_options() { reset_options(); }
 
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).

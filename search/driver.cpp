@@ -71,6 +71,7 @@ int last_depth(const LevelSearch &level) {
 void start_iteration(int depth) {
     search_progress.depth = depth;
     search_progress.root_line_written = false;
+    first_iteration_running = depth == 1;
     pv_follow = 1;
 }
 
@@ -174,11 +175,15 @@ void update_root_line(Move m, int score) {
 }
 
 void print_unfinished_iteration() {
-    if (!search_aborted || !search_progress.root_line_written) return;
-    if (line_count > 1 && lines_found > 0)
-        print_root_lines(search_progress.depth);
-    else
-        print_uci_info(search_progress.depth, search_progress.root_line_score, line_count > 1 ? 1 : 0);
+    if (search_progress.move_chosen) {
+        const int depth = search_progress.finished_depth;
+        print_uci_info(depth > 0 ? depth : search_progress.depth, search_progress.chosen_score);
+    } else if (search_aborted && search_progress.root_line_written) {
+        if (line_count > 1 && lines_found > 0)
+            print_root_lines(search_progress.depth);
+        else
+            print_uci_info(search_progress.depth, search_progress.root_line_score, line_count > 1 ? 1 : 0);
+    }
 }
 
 int given_line_length() {
@@ -191,15 +196,18 @@ void iterate_search(const SearchSettings &settings, int quiet) {
     const LevelSearch level = engine_only ? LevelSearch{} : settings.level;
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
+    stop_held = first_iteration_running = false;
     if (setjmp(abort_point)) {
         // The clock abandoned the search: take back every move still on the board.
         while (search_ply != 0) undo_move();
         keep_finished_lines();
         evaluation_noise = 0;
+        evaluation_adjusted = false;
         return;
     }
     start_limits(settings.limits);
     evaluation_noise = level.noise;
+    evaluation_adjusted = level.noise != 0 || play_to_win;
     search_progress = SearchProgress{};
     search_ply = 0;
     std::memset(pv_moves, 0, sizeof pv_moves);
@@ -227,9 +235,11 @@ void iterate_search(const SearchSettings &settings, int quiet) {
             print_root_lines(depth);
         else if (!quiet)
             print_thinking_line(depth, score);
-        if (!root_can_move || mate_limit_reached(limits_in_force().mate, score)) break;
+        first_iteration_running = false;
+        if (!root_can_move || mate_limit_reached(limits_in_force().mate, score) || stop_held) break;
     }
     evaluation_noise = 0;
+    evaluation_adjusted = false;
 }
 
 template void iterate_search<NoTrace>(const SearchSettings &settings, int quiet);

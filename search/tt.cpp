@@ -35,6 +35,7 @@ bool holds(const TtEntry &e, uint64_t key) { return e.key_low == uint32_t(key) &
 // passant shares its entry with the same board without: a score stored for the one (a mate, say, that
 // the capture would escape) is found for the other. The search that plays to win keeps them apart.
 uint64_t table_key(uint64_t key) {
+    if (__builtin_expect(ep_square == NO_SQUARE, 1)) return key;
     return play_to_win && en_passant_possible() ? key ^ en_passant_key(ep_square) : key;
 }
 
@@ -52,7 +53,7 @@ uint8_t tt_generation = OLDEST_GENERATION;
 void tt_clear() {
     tt_generation = OLDEST_GENERATION;
     if (!table_written) return;
-    for (uint64_t i = 0; i < tt_slot_count(); ++i) tt_table[i].generation = 0;
+    for (TtEntry *e = tt_table, *end = tt_table + tt_slot_count(); e != end; ++e) e->generation = 0;
     table_written = false;
 }
 
@@ -90,8 +91,8 @@ void tt_age() {
         ++tt_generation;
         return;
     }
-    for (uint64_t i = 0; i < tt_slot_count(); ++i)
-        if (tt_table[i].generation != 0) tt_table[i].generation = OLDEST_GENERATION;
+    for (TtEntry *e = tt_table, *end = tt_table + tt_slot_count(); e != end; ++e)
+        if (e->generation != 0) e->generation = OLDEST_GENERATION;
     tt_generation = OLDEST_GENERATION + 1;
 }
 

@@ -251,9 +251,9 @@ TEST_F(KnownDrawTest, TooLittleToMateAndTheWrongBishopAreDrawsTheirNearMissesAre
     for (const auto &c : cases) {
         set_position(c.fen);
         EXPECT_EQ(known_draw(), c.drawn) << c.what;
-        play_to_win = true;
+        play_to_win = evaluation_adjusted = true;  // as the driver sets them for the search that plays to win
         EXPECT_EQ(search_evaluation() == 0, c.drawn) << c.what;
-        play_to_win = false;
+        play_to_win = evaluation_adjusted = false;
         EXPECT_NE(search_evaluation(), 0) << c.what << ": the console's evaluation is the position's own";
     }
 }

@@ -8,7 +8,6 @@ must find a mate in N or fewer for the side to move, for N < 0 one in |N| or few
 """
 import os
 import re
-import subprocess
 import sys
 
 from uci_pipe_test import quit_engine, start
@@ -42,24 +41,25 @@ STOCKFISH_MS = 20000
 
 
 def claims(program, script):
-    """The announced mates: (the position command, N), once for each position and N."""
-    out = subprocess.run([program], input=script + "quit\n" if not script.endswith("quit\n") else script,
-                         capture_output=True, text=True, timeout=600).stdout
-    positions = [line for line in script.splitlines() if line.startswith("position")]
-    found, group = [], 0
-    for line in out.splitlines():
-        m = re.match(r"info .*score mate (-?\d+)", line)
-        if m and group < len(positions) and (positions[group], int(m.group(1))) not in found:
-            found.append((positions[group], int(m.group(1))))
-        if line.startswith("bestmove"):
-            group += 1
+    """The announced mates: (the position command, N), once for each position and N. Each search is
+    answered before the next command is sent, as a GUI does."""
+    engine = start(program)
+    found, position = [], None
+    for line in script.splitlines():
+        if line.strip() in ("", "uci", "isready", "quit"):
+            continue
+        if line.startswith("position"):
+            position = line
+        engine.send(line + "\n")
+        if not line.startswith("go"):
+            continue
+        seen = engine.expect("bestmove ", 300)
+        engine.expect("\n")
+        for n in re.findall(r"^info .*score mate (-?\d+)", seen, re.M):
+            if (position, int(n)) not in found:
+                found.append((position, int(n)))
+    quit_engine(engine)
     return found
-
-
-def searched_to_end(script):
-    """The script with each search answered before the next line is read: the engine takes the whole
-    input at once, and "quit" would end a search that runs."""
-    return script.replace("quit\n", "") + "isready\n"
 
 
 def stockfish_mate(engine, position, n):
@@ -79,7 +79,7 @@ def main():
         return needs.missing_status("the check of the announced mates", missing)
     with open(GAME) as f:
         game = f.read()
-    announced = claims(program, searched_to_end(game)) + claims(program, searched_to_end(REAL_MATES))
+    announced = claims(program, game) + claims(program, REAL_MATES)
     stockfish = start(found["stockfish"])
     faults = []
     for position, n in announced:
