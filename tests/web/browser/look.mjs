@@ -63,6 +63,7 @@ export async function sound(run) {
     sounds[name] = await sounded(`the sound of ${move}`);
     await waitForMyMove(page, `the engine's answer to ${move}`, 20, 2);
   }
+  await played();  // the engine's answer to the check sounded already: the end's tones come alone
   await gameButton(page, 'Resign').click();
   await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
   sounds.end = await sounded('the sound of the end');

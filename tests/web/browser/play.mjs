@@ -250,6 +250,7 @@ export async function levels(run) {
   // arrow while the game goes on.
   await combo(page, 'During a game').selectOption('hidden');
   await gameButton(page, 'New game').click();
+  await waitForMyMove(page, 'the new game with the engine hidden', 10, 0);
   await clickMove(page, 'd2', 'd4');
   await waitForMyMove(page, "the hidden engine's answer to d4", 10, 2);
   const hidden = {
