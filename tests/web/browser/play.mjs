@@ -285,6 +285,7 @@ export async function followsPlayer(run) {
     await clickMove(page, 'e2', 'e4');
     await waitForMyMove(page, `the level's answer in game ${game}`, 20, 2);
     await gameButton(page, 'Resign').click();
+    await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
     await waitFor('the game-over banner', () => banner.isVisible(), 10);
     const text = (await rating.textContent()).trim();
     const m = /^Your rating: about (\d+) ± (\d+) \((\d+) games? against the levels\); level (\d+) is proposed\.$/.exec(text);
@@ -303,6 +304,7 @@ export async function followsPlayer(run) {
   await clickMove(page, 'e2', 'e4');
   await waitForMyMove(page, 'the answer in game 3', 20, 2);
   await gameButton(page, 'Resign').click();
+  await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
   await waitFor('the game-over banner', () => banner.isVisible(), 10);
   await combo(page, 'Level').selectOption('9');
   await banner.getByRole('button', { name: 'New game' }).click();
