@@ -71,7 +71,13 @@ export async function endings(run) {
   // Resigning.
   await clickMove(page, 'e2', 'e4');
   await waitForMyMove(page, "the engine's answer", 20, 2);
+  // It asks first; going on playing changes nothing.
+  const asked = page.getByRole('dialog', { name: 'Resign the game?' });
   await gameButton(page, 'Resign').click();
+  await asked.getByRole('button', { name: 'Go on playing' }).click();
+  await waitForMyMove(page, 'the game going on after "Go on playing"', 5, 2);
+  await gameButton(page, 'Resign').click();
+  await asked.getByRole('button', { name: 'Resign', exact: true }).click();
   await waitForBanner(page, 'Black wins', 'White resigns.');
   if (!(await gameButton(page, 'Resign').isDisabled())) fail('Resign is offered after the game ended');
   await run.shot(page, 'desktop-resigned.png');
