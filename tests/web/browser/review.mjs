@@ -37,7 +37,9 @@ export async function review(run) {
     await dialog.getByRole('button', { name: 'Load' }).click();
     await waitFor('the imported game', async () => (await recordLength(page)) === 80, 10);
 
-    await combo(page, 'Each position').selectOption('depth 4');
+    // A third of a second a position: the review is still under way when Stop is clicked, however fast
+    // the machine (at depth 4 a fast one ends all 81 positions first).
+    await combo(page, 'Each position').selectOption('movetime 300');
     await button(page, 'Review the game').click();
     await waitFor('the review under way', async () => Number(await page.locator('#review-progress').getAttribute('value')) >= 10, 30);
     // The page is usable meanwhile: a move chosen shows its position.
