@@ -15,8 +15,9 @@ import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
 import { searchView, searchSpeed } from './browser/search.mjs';
+import { searchLab } from './browser/lab.mjs';
 
-const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone, searchView };
+const SCENARIOS = { playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode, accessibility, phone, searchView, searchLab };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.
 const BENCHMARKS = { searchSpeed };
 
