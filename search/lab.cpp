@@ -23,7 +23,6 @@
 #include "search/table_use.h"
 #include "search/trace.h"
 
-
 namespace {
 
 constexpr int FIFTY_MOVE_PLIES = 100;
