@@ -161,13 +161,20 @@ export function comparison({ lab, specified, techniques, sanLine, scoreText }) {
   const caption = table.createCaption();
   caption.textContent = techniques.length ? `The lab (${techniques.join(', ')}) beside the specified search`
     : 'Every technique off: the lab is the specified search';
-  const head = table.createTHead().insertRow();
-  for (const [text, cls] of [['depth', 'num'], ['lab nodes', 'num'], ['specified nodes', 'num'], ['lab: move, score', ''], ['specified: move, score', '']]) {
+  const thead = table.createTHead();
+  const heading = (row, text, cls = '', span = 1) => {
     const th = document.createElement('th');
     th.textContent = text;
     if (cls) th.className = cls;
-    head.appendChild(th);
-  }
+    if (span > 1) th.colSpan = span;
+    row.appendChild(th);
+  };
+  const groups = thead.insertRow();
+  heading(groups, '');
+  heading(groups, 'nodes', 'num group', 2);
+  heading(groups, 'move, score', 'group', 2);
+  const head = thead.insertRow();
+  for (const [text, cls] of [['depth', 'num'], ['lab', 'num'], ['specified', 'num'], ['lab', ''], ['specified', '']]) heading(head, text, cls);
   const body = table.createTBody();
   const cell = (row, text, cls = '') => {
     const td = row.insertCell();
@@ -175,7 +182,7 @@ export function comparison({ lab, specified, techniques, sanLine, scoreText }) {
     if (cls) td.className = cls;
     return td;
   };
-  const line = (d) => (d && d.pv ? `${sanLine(d.pv.slice(0, 1)).join(' ')}, ${scoreText(d.score)}` : '–');
+  const line = (d) => (d && d.pv ? `${sanLine(d.pv.slice(0, 1)).join(' ').replace(/^\d+(\.|…)\s*/, '')}, ${scoreText(d.score)}` : '–');
   for (const depth of [...new Set([...a.keys(), ...b.keys()])].sort((x, y) => x - y)) {
     const row = body.insertRow();
     row.dataset.depth = String(depth);

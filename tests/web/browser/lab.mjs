@@ -191,8 +191,8 @@ export async function searchLab(run) {
   // Compare: the lab beside the specified search.
   const { rows } = await compared(page, run, all, 'every technique on');
   if (rows[DEPTH][1] === rows[DEPTH][2]) fail('with every technique on the two trees have the same size');
-  await page.locator('#lab-compare-box').scrollIntoViewIfNeeded();
-  await run.shot(page, 'desktop-lab-compare.png', { full: true });
+  await page.locator('#lab-compare-box').evaluate((e) => e.scrollIntoView({ block: 'center' }));
+  await page.screenshot({ path: path.join(run.shots, 'desktop-lab-compare.png'), animations: 'disabled' });
 
   // All off: the specified search, node for node; Compare shows the same twice.
   await button(page, 'All off: the specified search').click();
