@@ -4,7 +4,7 @@
 // following, a node clicked shows its position on the board with its path as arrows and its
 // evaluation as the native "eval" gives it, and Prove and Compare give what a search of the move alone
 // gives. Screenshots at desktop and phone sizes. searchSpeed, run by hand (--only searchSpeed), times
-// a depth-4 trace of the bench position and the frames of scrolling it.
+// a depth-4 trace of the bench position by the specified search and the frames of scrolling it.
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import {
@@ -216,6 +216,9 @@ export async function searchSpeed(run) {
   await setUp(page, BENCH_FEN);
   await button(page, 'Search').click();
   await waitForTrace(page, 'the first trace');
+  // The specified search, whose tree is the largest.
+  await button(page, 'All off: the specified search').click();
+  await waitForTrace(page, 'the trace of the specified search');
   const started = Date.now();
   await combo(page, 'Search depth').selectOption('4');
   await waitFor('the depth-4 trace', async () => Number(await view(page).getAttribute('data-nodes')) > 10000 &&
