@@ -68,12 +68,12 @@ function expectedWords(step) {
 // The view's search is the native program's, traced and untraced: nodes, score, line; and with "only
 // the lab's steps" it lists every step of the native trace, the rows in sight (at the top, and where
 // `at` says) saying what each step did. Returns the native trace's steps.
-async function sameAsNative(page, run, on, what, at = (steps) => 0) {
+async function sameAsNative(page, run, on, what, at = (steps) => 0, { position = POSITION, depth = DEPTH } = {}) {
   await waitFor(`the view to search with ${what}`, async () => (await view(page).getAttribute('data-lab')) === ([...on].join(',') || 'specified') &&
     (await view(page).getAttribute('data-state')) === 'ready', 60);
   const setup = setupOf(on);
-  const untraced = nativeSearch(run, 'oxel_tt', POSITION, `depth ${DEPTH}`, setup);
-  const lines = nativeTrace(run, 'oxel_tt', POSITION, DEPTH, setup, on.size > 0);
+  const untraced = nativeSearch(run, 'oxel_tt', position, `depth ${depth}`, setup);
+  const lines = nativeTrace(run, 'oxel_tt', position, depth, setup, on.size > 0);
   const nodes = Number(await view(page).getAttribute('data-nodes'));
   const traced = Number(lines.find((l) => l.startsWith('nodes ')).split(' ')[1]);
   if (nodes !== untraced.nodes || nodes !== traced) fail(`${what}: the view shows ${nodes} nodes, the native search ${untraced.nodes}, its trace ${traced}`);
@@ -105,21 +105,21 @@ async function sameAsNative(page, run, on, what, at = (steps) => 0) {
 
 // Compare with the specified search: each depth's nodes beside the native programs', the moves and
 // the trees' sizes.
-async function compared(page, run, on, what) {
+async function compared(page, run, on, what, { position = POSITION, depth = DEPTH } = {}) {
   await button(page, 'Compare with the specified search').click();
   await waitFor('the comparison', async () => (await page.locator('#lab-compare-box').getAttribute('data-state')) === 'ready', 60);
   const rows = await page.locator('#lab-compare-table tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
-  const lab = nativeSearch(run, 'oxel_tt', POSITION, `depth ${DEPTH}`, setupOf(on));
-  const specified = nativeSearch(run, 'oxel_tt', POSITION, `depth ${DEPTH}`, 'setoption name Search value specified');
+  const lab = nativeSearch(run, 'oxel_tt', position, `depth ${depth}`, setupOf(on));
+  const specified = nativeSearch(run, 'oxel_tt', position, `depth ${depth}`, 'setoption name Search value specified');
   const number = (text) => Number(text.replace(/,/g, ''));
-  for (let d = 1; d <= DEPTH; d++) {
+  for (let d = 1; d <= depth; d++) {
     const row = rows[d - 1];
     if (number(row[0]) !== d) fail(`${what}: Compare's row ${d} is of depth ${row[0]}`);
     if (number(row[1]) !== lab.perDepth[d - 1] || number(row[2]) !== specified.perDepth[d - 1]) {
       fail(`${what}: Compare gives depth ${d} ${row[1]} nodes for the lab, ${row[2]} for the specified search; natively ${lab.perDepth[d - 1]} and ${specified.perDepth[d - 1]}`);
     }
   }
-  const total = rows[DEPTH];
+  const total = rows[depth];
   if (number(total[1]) !== lab.nodes || number(total[2]) !== specified.nodes) fail(`${what}: Compare's trees ${total[1]} and ${total[2]}, natively ${lab.nodes} and ${specified.nodes}`);
   return { rows, lab, specified };
 }
@@ -203,6 +203,29 @@ export async function searchLab(run) {
   await waitForTrace(page, 'the defaults again');
   if (Number(await view(page).getAttribute('data-nodes')) !== before) fail('"As UCI plays" does not give the first tree back');
   await page.context().close();
+
+  // An aspiration window that fails: the start position to depth 4 with every technique on searches
+  // the last iteration's root twice; the tree shows both, the second in the wider window, the line
+  // through it, and Compare counts both in their depth.
+  const again = await run.page();
+  await open(again, run.url);
+  await button(again, 'Search').click();
+  await waitForTrace(again, 'the trace of the start position');
+  await combo(again, 'Search depth').selectOption('4');
+  await switchTo(again, all);
+  const start = { position: 'position startpos', depth: 4 };
+  const wider = await sameAsNative(again, run, all, 'the start position, every technique on', (steps) => 0, start);
+  if (!wider.steps.some((s) => !s.line && s.tokens.includes('+wider'))) fail('the start position to depth 4 no longer fails its aspiration window: choose another');
+  const roots = (await rowsShown(again)).filter((r) => r.level === 1);
+  if (roots.map((r) => r.move).join() !== 'depth 1,depth 2,depth 3,depth 4,depth 4') fail(`the roots shown: ${roots.map((r) => r.move)}`);
+  if (!roots[3].reason.includes('aspiration window') || !roots[4].reason.includes('aspiration failed: again in a wider window')) {
+    fail(`the two roots of depth 4 read "${roots[3].reason}" and "${roots[4].reason}"`);
+  }
+  if (roots[4].expanded !== 'true' || !roots[4].pv || roots[3].pv) fail('the line does not run through the root of the wider window');
+  const depths = await again.locator('#search-depths tbody tr td:first-child').allTextContents();
+  if (depths.join() !== '1,2,3,4,4, wider') fail(`"By depth" gives the iterations as ${depths}`);
+  await compared(again, run, all, 'the start position, every technique on', start);
+  await again.context().close();
 
   // On a phone: a switch, and Compare.
   const phone = await run.page(PHONE, 'phone');
