@@ -78,7 +78,9 @@ export class LabSwitches {
           t.on = option.default === 'true';
           input.checked = t.on;
         }
-      }, () => {});
+      }, () => {
+        this.loaded = null;  // the engine went (the view closed, another build): the next asks again
+      });
     }
     return this.loaded;
   }
