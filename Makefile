@@ -140,10 +140,16 @@ match: programs
 # compiler alone, no CMake, from the sources of oxel_tt and its own entry, frontend/openbench_main.cpp,
 # which runs the benchmark when started as "NAME bench". The objects go to $(OPENBENCH_BUILD).
 OPENBENCH_BUILD ?= build-openbench
+# OpenBench names the compiler as CXX= when its name has "++" in it, else as CC= (gcc, clang, cc, with
+# a version or a target around it: gcc-12, x86_64-w64-mingw32-gcc). Given as CC, the C++ driver of the
+# same compiler builds (g++, clang++, c++), as CXX= would: the C driver compiles C++ but does not link
+# its library. A name of none of these builds as it is and links the C++ library by name.
 ifeq ($(origin CXX),command line)
   OPENBENCH_CXX = $(CXX)
 else ifeq ($(origin CC),command line)
-  OPENBENCH_CXX = $(CC)
+  OPENBENCH_CXX = $(shell printf '%s\n' '$(CC)' | sed -e '/++/b' -e 's/gcc\([^/ ]*\)$$/g++\1/' -e t \
+    -e 's/clang\([^/ ]*\)$$/clang++\1/' -e t -e 's/\(^\|[/ ]\)cc$$/\1c++/')
+  OPENBENCH_LIBS = $(if $(findstring ++,$(OPENBENCH_CXX)),,-lstdc++ -lm)
 else
   OPENBENCH_CXX = $(CXX)
 endif
@@ -169,7 +175,7 @@ OPENBENCH_FLAGS = -std=c++17 -O3 -DNDEBUG -DOXEL_TT=1 '-DOXEL_VERSION="$(OPENBEN
 
 openbench: $(OPENBENCH_OBJECTS)
 	@test -n "$(EXE)" || { echo "make openbench needs a name for the program: make EXE=NAME"; exit 1; }
-	$(OPENBENCH_CXX) $(OPENBENCH_FLAGS) $(OPENBENCH_OBJECTS) $(OPENBENCH_LINK) -o $(EXE)
+	$(OPENBENCH_CXX) $(OPENBENCH_FLAGS) $(OPENBENCH_OBJECTS) $(OPENBENCH_LINK) $(OPENBENCH_LIBS) -o $(EXE)
 
 $(OPENBENCH_BUILD)/%.o: %.cpp
 	@mkdir -p $(dir $@)

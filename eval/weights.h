@@ -8,7 +8,7 @@
 // within the ply limit scores at least MATE_SCORE - MAX_PLY), so that no static score reads as a
 // mate: nine queens add up to more than MATE_SCORE. Positions a game reaches never come near it.
 constexpr int EVAL_BOUND = 9900;
-static_assert(EVAL_BOUND < MATE_SCORE - MAX_PLY, "a held value is no mate score");
+static_assert(EVAL_BOUND <= MATE_BOUND, "a held value is no mate score");
 inline int held_evaluation(int value) {
     return value > EVAL_BOUND ? EVAL_BOUND : value < -EVAL_BOUND ? -EVAL_BOUND : value;
 }

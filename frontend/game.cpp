@@ -62,6 +62,8 @@ void reset_engine() {
     time_limit = LONG_TIME_LIMIT;
     depth_limit = START_DEPTH_LIMIT;
     limit_root_moves(nullptr, 0);
+    clear_excluded_root_moves();
+    multi_pv = 1;
     node_count = 0;
     next_check_node = NODES_PER_CHECK;
     search_aborted = 0;
@@ -69,9 +71,11 @@ void reset_engine() {
     thinking_format = THINKING_LINES;
     play_to_win = false;
     evaluation_noise = 0;
+    evaluation_adjusted = false;
     variety_wanted = false;
     seed_setting = 0;
     set_level(FULL_STRENGTH);
     trace_capacity = TRACE_CAPACITY;
+    tt_resize(TT_SLOTS);
     start_new_game();
 }

@@ -31,8 +31,8 @@ Move search_and_play(int quiet);
 // Everything that a fresh program starts with, for whatever runs the loops many times in one process
 // (the tests and the fuzzers): the starting position with its moves listed, empty move lists, undo
 // stack, game record and table, the first limits of the console (with neither UCI's mate limit nor
-// its root moves), no listener, thinking lines in the console's form, the search as the console's (no
-// repetitions, no mate distance in the table) at full strength, and the search's history, line and
-// node count cleared. The loops' own starts set up the rest (the computer's side, the UCI loop's
-// input and options).
+// its root moves), no listener, searches that may stop in their first iteration, thinking lines in
+// the console's form, the search as the console's (no repetitions, no mate distance in the table) at
+// full strength, and the search's history, line and node count cleared. The loops' own starts set up
+// the rest (the computer's side, the UCI loop's input and options).
 void reset_engine();

@@ -55,6 +55,15 @@ State state = State::IDLE;
 constexpr int MOVE_OVERHEAD_DEFAULT = 50, MOVE_OVERHEAD_MAX = 5000;
 int move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
 
+// The overhead the game clock shows (observed_overhead_ms): when a machine keeps the engine waiting
+// longer than the Move Overhead allows for, the reserve grows with what it measures. Each side's clock
+// at its last "go" and the allowance of that move's search; a clock of -1 is none to compare with (a
+// new game, a move without a clock, a ponder).
+long long measured_overhead_ms;
+long long clock_at_go_ms[2], allowance_at_go_ms[2];
+
+void forget_clock_readings() { clock_at_go_ms[0] = clock_at_go_ms[1] = -1; }
+
 // "Ponder", which the GUI sets when it lets the engine think on the opponent's time ("go ponder").
 // While it is set, "bestmove" names the reply the engine expects, to ponder on.
 bool ponder_option;
@@ -120,7 +129,7 @@ bool read_number(const char *&s, long long *value) {
 
 // The options, as "uci" lists them. A spin takes a number from its min to its max; a check, true or
 // false. Each names the variable it sets; what a change does besides is told by `changed`.
-enum OptionType { SPIN, CHECK, COMBO };
+enum OptionType { SPIN, CHECK, BUTTON, COMBO };
 struct Option {
     const char *name;
     OptionType type;
@@ -135,6 +144,51 @@ long long overhead_value = MOVE_OVERHEAD_DEFAULT, ponder_value = 0, play_to_win_
 // The level options: UCI_LimitStrength with UCI_Elo, as GUIs show a strength slider; Skill Level for
 // GUIs that name it so; Seed and Variety.
 long long limit_strength = 0, elo_setting = 0, skill_level = FULL_STRENGTH, seed_value = 0, variety_value = 0;
+// MultiPV: how many lines the search finds and prints (multi_pv).
+long long multi_pv_value = 1;
+
+// Hash, in MB: oxel_tt's table takes the largest power of two of entries that fits, 4 MB (the
+// console's 262144 entries) by default; the plain build has no table and says so. Threads: the engine
+// searches on one thread, and says so when asked for more. Clear Hash empties the table.
+constexpr long long HASH_DEFAULT_MB = (long long)TT_SLOTS * sizeof(TtEntry) >> 20, HASH_MAX_MB = 1024;
+long long hash_value = HASH_DEFAULT_MB, hash_in_force = HASH_DEFAULT_MB, threads_value = 1, no_value = 0;
+
+void hash_changed() {
+#if OXEL_TT
+    uint64_t slots = 1;
+    while (slots * 2 * sizeof(TtEntry) <= uint64_t(hash_value) << 20) slots *= 2;
+    if (!tt_resize(slots)) {
+        std::printf("info string Hash %lld: no memory for a table of that size; it stays %lld\n", hash_value,
+                    hash_in_force);
+        hash_value = hash_in_force;
+        return;
+    }
+    hash_in_force = hash_value;
+    const uint64_t used_mb = slots * sizeof(TtEntry) >> 20;
+    if (used_mb != uint64_t(hash_value))
+        std::printf(
+            "info string Hash %lld: the table takes %llu MB (%llu entries), the most a power of two of "
+            "entries fits in\n",
+            hash_value, (unsigned long long)used_mb, (unsigned long long)slots);
+#else
+    std::printf("info string %s has no table: Hash is taken and changes nothing\n", PROGRAM_NAME);
+#endif
+}
+
+void clear_hash() {
+#if OXEL_TT
+    tt_clear();
+#else
+    std::printf("info string %s has no table: Clear Hash changes nothing\n", PROGRAM_NAME);
+#endif
+}
+
+// Repetitions And Mate Distance changes what the table's mate scores mean (counted from the node or
+// from the root): a change empties it.
+void play_to_win_changed() {
+    if (play_to_win != bool(play_to_win_value)) tt_clear();
+    play_to_win = play_to_win_value;
+}
 
 void print_level() {
     const Level &level = level_settings(current_level);
@@ -147,14 +201,20 @@ void print_level() {
         std::printf("a new seed each game\n");
 }
 
-// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does.
+// UCI_LimitStrength and UCI_Elo choose the level when strength is limited, else Skill Level does. A
+// level sees the board through its own noise: its scores in the table are not another level's, so a
+// change of level empties it.
 void level_options_changed() {
-    set_level(limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level));
+    const int level = limit_strength ? level_for_elo(int(elo_setting)) : int(skill_level);
+    if (level != current_level) tt_clear();
+    set_level(level);
     variety_wanted = variety_value || current_level < FULL_STRENGTH;
     print_level();
 }
 
+// The seed draws a level's noise: a new one empties the table.
 void seed_changed() {
+    if (seed_setting != uint64_t(seed_value)) tt_clear();
     seed_setting = uint64_t(seed_value);
     start_game_seed();
     level_options_changed();
@@ -179,12 +239,16 @@ Option options[] = {
     {"Move Overhead", SPIN, 0, MOVE_OVERHEAD_MAX, MOVE_OVERHEAD_DEFAULT, &overhead_value,
      [] { move_overhead_ms = int(overhead_value); }, "a number of milliseconds"},
     {"Ponder", CHECK, 0, 1, 0, &ponder_value, [] { ponder_option = ponder_value; }, nullptr},
-    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, [] { play_to_win = play_to_win_value; }, nullptr},
+    {PLAY_TO_WIN_OPTION, CHECK, 0, 1, 1, &play_to_win_value, play_to_win_changed, nullptr},
     {"UCI_LimitStrength", CHECK, 0, 1, 0, &limit_strength, level_options_changed, nullptr},
     {"UCI_Elo", SPIN, 0, 0, 0, &elo_setting, level_options_changed, "a number"},
     {"Skill Level", SPIN, 1, LEVEL_COUNT, FULL_STRENGTH, &skill_level, level_options_changed, "a number"},
     {"Seed", SPIN, 0, INT32_MAX, 0, &seed_value, seed_changed, "a number"},
     {"Variety", CHECK, 0, 1, 0, &variety_value, level_options_changed, nullptr},
+    {"MultiPV", SPIN, 1, MULTI_PV_MAX, 1, &multi_pv_value, [] { multi_pv = int(multi_pv_value); }, "a number of lines"},
+    {"Hash", SPIN, 1, HASH_MAX_MB, HASH_DEFAULT_MB, &hash_value, hash_changed, "a number of MB"},
+    {"Clear Hash", BUTTON, 0, 0, 0, &no_value, clear_hash, nullptr},
+    {"Threads", SPIN, 1, 1, 1, &threads_value, [] {}, "a number of threads (it searches on one)"},
     {"Search", COMBO, 0, 1, SEARCH_LAB, &search_value, [] {}, nullptr, search_choices},
     {"PVS", CHECK, 0, 1, LAB_DEFAULTS.pvs, &lab_values[0], lab_changed, nullptr},
     {"Aspiration", CHECK, 0, 1, LAB_DEFAULTS.aspiration, &lab_values[1], lab_changed, nullptr},
@@ -204,9 +268,12 @@ void reset_options() {
     elo.max = elo.default_value = level_settings(FULL_STRENGTH).elo;
     for (Option &o : options) *o.value = o.default_value;
     lab_changed();
+    if (hash_in_force != HASH_DEFAULT_MB) tt_resize(TT_SLOTS);
+    hash_in_force = HASH_DEFAULT_MB;
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
     ponder_option = false;
     play_to_win = true;
+    multi_pv = 1;
     seed_setting = 0;
     variety_wanted = false;
     set_level(FULL_STRENGTH);
@@ -219,6 +286,8 @@ void identify() {
         if (o.type == SPIN)
             std::printf("option name %s type spin default %lld min %lld max %lld\n", o.name, o.default_value, o.min,
                         o.max);
+        else if (o.type == BUTTON)
+            std::printf("option name %s type button\n", o.name);
         else if (o.type == CHECK)
             std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
         else
@@ -274,6 +343,8 @@ void setoption_command(const char *args) {
     long long value;
     if (!option) {
         std::printf("info string no option named %.*s\n", int(name_end - name_start), name_start);
+    } else if (option->type == BUTTON) {
+        option->changed();  // a button takes no value
     } else if (!next_token(s, token) || !read_value(*option, s, &value)) {
         if (option->type == SPIN)
             std::printf("info string %s takes %s from %lld to %lld; it stays %lld\n", option->name, option->unit,
@@ -364,6 +435,7 @@ void position_command(const char *args) {
 
 void new_game() {
     start_new_game();
+    forget_clock_readings();
     std::strcpy(accepted_position, "startpos");
 }
 
@@ -546,6 +618,28 @@ void read_search_moves(const char *&s, GoLimits &limits) {
     std::fflush(stdout);
 }
 
+// The least number that a word of "go" takes: a depth, a node count and a mate are 1 or more, a
+// movetime 0 or more. The others take any number (a clock may have run out below zero): LLONG_MIN.
+long long least_number_of(const Token &word) {
+    if (token_is(word, "depth") || token_is(word, "nodes") || token_is(word, "mate")) return 1;
+    return token_is(word, "movetime") ? 0 : LLONG_MIN;
+}
+
+// The number after a word of "go", into `target`. A word without a number, or with one below its
+// least, is named in an info string and left out: the search runs as if it had not been given.
+void read_go_number(const char *&s, const Token &word, long long *target) {
+    long long value;
+    const long long least = least_number_of(word);
+    if (!read_number(s, &value))
+        std::printf("info string go: %.*s without a number, ignored\n", word.length, word.text);
+    else if (value < least)
+        std::printf("info string go: %.*s %lld ignored, it takes a number from %lld\n", word.length, word.text, value,
+                    least);
+    else
+        *target = value;
+    std::fflush(stdout);
+}
+
 void read_go_limits(const char *s, GoLimits &limits) {
     Token token;
     while (next_token(s, token)) {
@@ -559,7 +653,7 @@ void read_go_limits(const char *s, GoLimits &limits) {
                             : token_is(token, "movestogo") ? &limits.moves_to_go
                             : token_is(token, "mate")      ? &limits.mate
                                                            : nullptr;
-        if (target) read_number(s, target);
+        if (target) read_go_number(s, token, target);
         if (token_is(token, "infinite")) limits.infinite = true;
         if (token_is(token, "ponder")) limits.ponder = true;
         if (token_is(token, "searchmoves")) read_search_moves(s, limits);
@@ -579,8 +673,9 @@ SearchLimits search_limits_of(const GoLimits &limits) {
         const long long left = limits.time_left[side_to_move];
         if (left != NOT_GIVEN) {
             const long long togo = limits.moves_to_go < INT_MAX ? limits.moves_to_go : INT_MAX;
-            const long long share =
-                game_clock_share_ms(left, limits.increment[side_to_move], int(togo), move_overhead_ms);
+            const long long overhead =
+                measured_overhead_ms > move_overhead_ms ? measured_overhead_ms : move_overhead_ms;
+            const long long share = game_clock_share_ms(left, limits.increment[side_to_move], int(togo), int(overhead));
             if (share < allowance) allowance = share;
         }
     }
@@ -591,6 +686,7 @@ SearchLimits search_limits_of(const GoLimits &limits) {
     search.nodes = limits.nodes == NOT_GIVEN ? LLONG_MAX : limits.nodes < 1 ? 1 : limits.nodes;
     const long long mate = limits.mate == NOT_GIVEN || limits.mate < 1 ? 0 : limits.mate;
     search.mate = int(mate < MATE_LIMIT_MAX ? mate : MATE_LIMIT_MAX);
+    search.first_iteration_ends = true;
     return search;
 }
 
@@ -599,6 +695,7 @@ SearchLimits search_limits_of(const GoLimits &limits) {
 SearchLimits pondering_limits() {
     SearchLimits limits;
     limits.depth = MAX_PLY;
+    limits.first_iteration_ends = true;
     return limits;
 }
 
@@ -665,27 +762,32 @@ void print_bestmove(Move best) {
 // "go": searches and answers "bestmove". A search stopped before any root move was searched to the end
 // still answers with a legal move (one of "searchmoves", when they are given). When the move comes from
 // an iteration that was cut off, its line is printed first, so that the last line names the move.
+// At "go": what the side's clock says of the last move against the engine's own time for it.
+void watch_clock() {
+    const long long left = go_limits.time_left[side_to_move], before = clock_at_go_ms[side_to_move];
+    if (left != NOT_GIVEN && before >= 0 && !go_limits.ponder) {
+        const long long increment = go_limits.increment[side_to_move];
+        measured_overhead_ms = measured_overhead_after(
+            measured_overhead_ms, observed_overhead_ms(before, allowance_at_go_ms[side_to_move], increment, left));
+    }
+    clock_at_go_ms[side_to_move] = left == NOT_GIVEN || go_limits.ponder || left < 0 ? -1 : left;
+}
+
 void go_command(const char *args) {
     go_limits = GoLimits{};
     read_go_limits(args, go_limits);
+    watch_clock();
     limit_root_moves(go_limits.search_moves, go_limits.search_move_count);
     keep_root_moves();
     running_limits = go_limits.ponder ? pondering_limits() : search_limits_of(go_limits);
     state = go_limits.ponder ? State::PONDERING : State::SEARCHING;
+    allowance_at_go_ms[side_to_move] = running_limits.allowance_ms;
     search_progress = SearchProgress{};
     Move best = first_legal_move();
     if (move_word(best) == 0) {
         print_score_of_no_move();
     } else {
-        // The lab plays at full strength without variety; a level searches as it was calibrated.
-        if (search_value == SEARCH_LAB && current_level == FULL_STRENGTH && !variety_wanted) {
-            SearchSettings settings{running_limits, LevelSearch{}};
-            settings.lab = true;
-            settings.lab_switches = lab_settings;
-            iterate_search(settings, 0);
-        } else {
-            search_at_level(running_limits, 0);
-        }
+        uci_search(running_limits, 0);
         if (move_word(pv_moves[0][0]) != 0) best = pv_moves[0][0];
         if (state != State::QUITTING) print_unfinished_iteration();
     }
@@ -706,6 +808,21 @@ void go_command(const char *args) {
 
 }  // namespace
 
+// The lab plays at full strength without variety; a level searches with the specified search, as it
+// was calibrated.
+void uci_search(const SearchLimits &limits, int quiet) {
+    if (search_value == SEARCH_LAB && current_level == FULL_STRENGTH && !variety_wanted) {
+        SearchSettings settings{limits, LevelSearch{}};
+        settings.lab = true;
+        settings.lab_switches = lab_settings;
+        iterate_search(settings, quiet);
+    } else {
+        search_at_level(limits, quiet);
+    }
+}
+
+void uci_default_options() { reset_options(); }
+
 void uci_loop() {
     // Nothing is kept from an earlier run of the loop in the same process (a test's or a fuzzer's).
     reset_uci_input();
@@ -715,6 +832,7 @@ void uci_loop() {
     search_listener = listen_during_search;
     std::printf("\n");  // ends the line of the console's prompt
     identify();
+    measured_overhead_ms = 0;
     new_game();
     for (;;) {
         if (!line_waiting() && !receive_line(true)) return;  // the end of input ends the program

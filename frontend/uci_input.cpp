@@ -27,6 +27,12 @@ bool end_arriving_line() {
         std::fflush(stdout);
         return false;
     }
+    // A NUL byte ends the line's content: the rest, to the newline, is dropped, and the GUI is told.
+    if (const void *nul = std::memchr(queue + arriving_start, '\0', size_t(queue_end - arriving_start))) {
+        queue_end = int(static_cast<const char *>(nul) - queue);
+        std::printf("info string NUL byte in a line: the rest of the line ignored\n");
+        std::fflush(stdout);
+    }
     last_line_start = arriving_start;
     queue[queue_end++] = '\0';  // room for it is always kept
     arriving_start = queue_end;

@@ -5,7 +5,8 @@
 // no whole line. During a search the listener takes in what has arrived, never waiting for the rest of
 // a line; the lines it answers at once it drops again, the others stay for the loop. When the queue is
 // full the input is left unread until lines have been run. A line longer than LINE_CAPACITY - 1
-// characters is dropped with a message.
+// characters is dropped with a message; a NUL byte ends a line's content, and what follows it on the
+// line is dropped with a message.
 #pragma once
 
 // Room for a "position" line that plays a move into every slot of the game record.

@@ -7,3 +7,6 @@
 
 // Milliseconds of a steady clock, wrapping in 32 bits: only differences of readings mean anything.
 int32_t clock_ms();
+
+// Microseconds of the same clock: a benchmark's time, finer than milliseconds.
+int64_t clock_us();

@@ -19,8 +19,8 @@ constexpr uint64_t splitmix64(uint64_t &state) {
 }
 
 // 1024 entries of 64 bits, made when the engine is compiled (position/keys.cpp). Entry number is
-// square * 16 + slot: slots 0..5 and 8..13 are the pieces of White and Black, slot 7 of squares 0..15
-// the castling rights 0..15, slot 15 of square 0 the side term (Black to move).
+// square * 16 + slot: slots 0..5 and 8..13 are the pieces of White and Black, slot 6 en passant, slot 7
+// of squares 0..15 the castling rights 0..15, slot 15 of square 0 the side term (Black to move).
 struct KeyEntries {
     uint64_t at[1024];
 };
@@ -30,6 +30,9 @@ inline uint64_t key_entry(int square, int slot) { return key_entries.at[square *
 inline uint64_t piece_key(int square, int colour, int piece) { return key_entry(square, colour * 8 + piece); }
 inline uint64_t castle_key(int rights) { return key_entry(rights, 7); }
 inline uint64_t side_key() { return key_entry(0, 15); }
+// Slot 6 of a square: the en-passant capture onto it, which only the table of the search that plays
+// to win tells apart (search/tt.cpp); the position's key leaves it out.
+inline uint64_t en_passant_key(int square) { return key_entry(square, 6); }
 
 // The key of the position as it stands, made from its board: the key that the hashing build keeps as
 // it goes. The plain build makes it only where it needs one (a level's noise).

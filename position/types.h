@@ -106,7 +106,14 @@ constexpr int GAME_RECORD_CAPACITY = 16384;
 
 // Score bounds: a mated side scores search_ply - MATE_SCORE; the root window is -MATE_SCORE..MATE_SCORE.
 constexpr int MATE_SCORE = 10000;
-// Scores beyond -MATE_BOUND..MATE_BOUND are mates: no node lies deeper than the ply limit.
-constexpr int MATE_BOUND = MATE_SCORE - PLY_LIMIT;
+// Scores beyond -MATE_BOUND..MATE_BOUND are mates. A search finds them within the ply limit; the table
+// of the search that plays to win gives back mates that earlier searches found deeper down, as far as
+// LONGEST_MATE_PLIES from the root, beyond every static score (eval/weights.h).
+constexpr int LONGEST_MATE_PLIES = 99;
+// The fifty-move rule: a position with a move, this many plies after the last capture or pawn move, is
+// a draw.
+constexpr int FIFTY_MOVE_PLIES = 100;
+constexpr int MATE_BOUND = MATE_SCORE - LONGEST_MATE_PLIES - 1;
+static_assert(LONGEST_MATE_PLIES > MAX_PLY, "every mate a search finds is within the bound");
 // Whether a score is a mate, for the side to move (above 0) or against it.
 constexpr bool is_mate_score(int score) { return score > MATE_BOUND || score < -MATE_BOUND; }

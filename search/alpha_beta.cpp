@@ -13,10 +13,6 @@
 #include "search/table_use.h"
 #include "search/trace.h"
 
-namespace {
-constexpr int FIFTY_MOVE_PLIES = 100;
-}
-
 // Each step that a trace shows is an event of the tracer (search/trace.h); the endings hand on the
 // score that the node returns.
 template <class Trace>

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int FIFTY_MOVE_PLIES = 100;
-
 // The lab's order among the moves below the table's move and the good captures: the killers, the
 // counter-move, the losing captures, then the quiet moves by history (held below them all).
 constexpr int KILLER_ORDER = CAPTURE_ORDER_BASE - 1000;

@@ -15,6 +15,7 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/known_draws.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/root_moves.h"
@@ -216,6 +217,11 @@ uint64_t seed_setting = 0;
 uint64_t game_seed = 1;
 int evaluation_noise = 0;
 
+int adjusted_evaluation() {
+    if (play_to_win && known_draw()) return 0;
+    return evaluation_noise ? noisy_evaluation() : evaluate_position();
+}
+
 const Level &level_settings(int level) {
     return LEVELS[(level < 1 ? 1 : level > LEVEL_COUNT ? LEVEL_COUNT : level) - 1];
 }
@@ -278,10 +284,14 @@ void search_at_level(const SearchLimits &limits, int quiet) {
     const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
                                     full ? GUARD_PIECE : level.guard);
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
-    // reply to a move that was not played).
+    // reply to a move that was not played), and UCI prints it with its score, so that the last line
+    // names the move played.
     if (move_word(m) != 0 && m != pv_moves[0][0]) {
         pv_moves[0][0] = m;
         pv_length[0] = 1;
         search_progress.finished_line_length = 1;
+        search_progress.move_chosen = true;
+        for (int i = 0; i < root_count; ++i)
+            if (root_scores[i].move == m) search_progress.chosen_score = root_scores[i].score;
     }
 }

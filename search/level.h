@@ -9,6 +9,7 @@
 
 #include "eval/evaluate.h"
 #include "search/limits.h"
+#include "search/play_to_win.h"
 
 constexpr int LEVEL_COUNT = 10;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
@@ -60,6 +61,11 @@ int level_root_search(int depth, int candidate_margin);
 // The amplitude of the evaluation's noise in the running search: 0 but in a level's.
 extern int evaluation_noise;
 
-// The evaluation that the searchers stand on: the position's own, with the noise of a level's search.
+// The evaluation that the searchers stand on: the position's own, with the noise of a level's search;
+// a draw where the search plays to win and the position is a known draw (search/known_draws.h). The
+// driver sets evaluation_adjusted for the search it runs, when either applies, so that the search of
+// the console and the bench asks one thing, as it always has.
 int noisy_evaluation();
-inline int search_evaluation() { return evaluation_noise ? noisy_evaluation() : evaluate_position(); }
+inline bool evaluation_adjusted = false;
+int adjusted_evaluation();
+inline int search_evaluation() { return evaluation_adjusted ? adjusted_evaluation() : evaluate_position(); }

@@ -25,6 +25,8 @@ long long next_check_node = NODES_PER_CHECK;
 int search_aborted;
 std::jmp_buf abort_point;
 bool (*search_listener)();
+bool first_iteration_running;
+bool stop_held;
 
 void start_search_clock(int32_t allowance_ms) {
     const int32_t allowance = allowance_ms > MAX_ALLOWANCE_MS ? int32_t(MAX_ALLOWANCE_MS) : allowance_ms;
@@ -67,8 +69,17 @@ void restart_limits_now(const SearchLimits &limits) {
 void check_clock() {
     const long long next_multiple = (node_count / NODES_PER_CHECK + 1) * NODES_PER_CHECK;
     next_check_node = next_multiple < node_limit ? next_multiple : node_limit;
+    if (stop_held) {
+        next_check_node = next_multiple;
+        return;
+    }
     // Below the node limit this is a multiple of NODES_PER_CHECK, the only place where the clock is read.
     if (node_count >= node_limit || (search_listener && search_listener()) || time_is_up(clock_ms())) {
+        if (in_force.first_iteration_ends && first_iteration_running) {
+            stop_held = true;
+            next_check_node = next_multiple;
+            return;
+        }
         search_aborted = 1;
         std::longjmp(abort_point, 1);
     }

@@ -26,6 +26,7 @@ struct SearchLimits {
     int depth = DEPTH_WITHOUT_LIMIT;  // iterations at most
     long long nodes = LLONG_MAX;      // the search stops on entering this node
     int mate = 0;
+    bool first_iteration_ends = false;  // see stop_held
 };
 
 inline bool mate_limit_reached(int mate, int score) { return mate > 0 && score >= MATE_SCORE - (2 * mate - 1); }
@@ -63,6 +64,14 @@ constexpr int NODES_PER_CHECK = 1024;
 // Puts the limits of a search in force as it starts: its clock starts and its count from 0.
 void start_limits(const SearchLimits &limits);
 
+// A search whose limits have first_iteration_ends (UCI's) ends its first iteration, so that the move it
+// gives has been searched and its line printed: a limit reached or a stop asked for while
+// first_iteration_running (the driver's) is held in stop_held, and the search ends once that iteration
+// ends. The listener is not asked again while a stop is held. The console and XBoard leave it unset: a
+// search cut off before any root move was searched gives no move there.
+extern bool first_iteration_running;
+extern bool stop_held;
+
 // The limits of the running search (or of the last one).
 const SearchLimits &limits_in_force();
 
@@ -76,7 +85,7 @@ void limit_nodes_to_budget(long long budget);
 void restart_limits_now(const SearchLimits &limits);
 
 // Leaves the search by jumping back to abort_point once its allowance is used up, its node limit is
-// reached or the listener asks it to stop.
+// reached or the listener asks it to stop (or holds the stop, as first_iteration_ends says).
 void check_clock();
 
 // Leaves the search at once: sets search_aborted and jumps back to abort_point.

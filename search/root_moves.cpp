@@ -5,6 +5,7 @@
 namespace {
 
 Move root_moves[MAX_PLY_MOVES];
+Move excluded_root_moves[MAX_PLY_MOVES];
 
 bool in_set(Move m) {
     for (int i = 0; i < root_move_count; ++i)
@@ -12,9 +13,20 @@ bool in_set(Move m) {
     return false;
 }
 
+bool excluded(Move m) {
+    for (int i = 0; i < excluded_root_count; ++i)
+        if (excluded_root_moves[i] == m) return true;
+    return false;
+}
+
 }  // namespace
 
 int root_move_count;
+int excluded_root_count;
+
+void exclude_root_move(Move m) {
+    if (excluded_root_count < MAX_PLY_MOVES) excluded_root_moves[excluded_root_count++] = m;
+}
 
 void limit_root_moves(const Move *moves, int count) {
     root_move_count = count < MAX_PLY_MOVES ? count : MAX_PLY_MOVES;
@@ -24,7 +36,8 @@ void limit_root_moves(const Move *moves, int count) {
 void keep_only_root_moves() {
     int kept = ply_start[search_ply];
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i)
-        if (in_set(move_stack[i].move)) move_stack[kept++] = move_stack[i];
+        if ((root_move_count == 0 || in_set(move_stack[i].move)) && !excluded(move_stack[i].move))
+            move_stack[kept++] = move_stack[i];
     ply_end[search_ply] = kept;
     ply_start[search_ply + 1] = kept;
 }

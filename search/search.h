@@ -53,13 +53,16 @@ extern int thinking_format;
 
 // What the running search, or the last one, has done, for the UCI loop, which reports it and stops the
 // search by it: the iteration that runs (or ran last); the depth, score and line length of the last
-// finished iteration (depth 0 before the first); and whether the root of the running iteration has
-// written its line, with the score of the move that wrote it last.
+// finished iteration (depth 0 before the first); whether the root of the running iteration has
+// written its line, with the score of the move that wrote it last; and whether a level chose another
+// move than its line's first once the search was over (search/level.h), with that move's score.
 struct SearchProgress {
     int depth;
     int finished_depth, finished_score, finished_line_length;
     bool root_line_written;
     int root_line_score;
+    bool move_chosen;
+    int chosen_score;
 };
 extern SearchProgress search_progress;
 
@@ -67,13 +70,22 @@ extern SearchProgress search_progress;
 // its score.
 void update_root_line(Move m, int score);
 
-// Prints, in the UCI form, the line of a search that was cut off after a root move of its unfinished
-// iteration had raised alpha: the move given then comes from that iteration, whose line is printed
-// nowhere else. Prints nothing after any other search.
+// Prints, in the UCI form, the line of the move given when no thinking line has named it: after a
+// search that was cut off once a root move of its unfinished iteration had raised alpha (the move
+// comes from that iteration, whose line is printed nowhere else), with that iteration's depth; after a
+// level's choice of another move than its line's first, that move alone with its score, at the depth
+// of the last finished iteration. Prints nothing after any other search.
 void print_unfinished_iteration();
 
 // The length of the line whose first move the last search gives (pv_moves[0][0] onward).
 int given_line_length();
+
+// How many lines the UCI search finds (its option MultiPV): in each iteration the best root move, then
+// the best of the others, and so on, each line printed with its number ("multipv K"), best first; the
+// move played is the first line's. 1, the default, is the search of one line, which the console, XBoard
+// and the bench always use. A level's search finds one line whatever it says.
+constexpr int MULTI_PV_MAX = 5;
+extern int multi_pv;
 
 // Negamax search to `depth` plies (extended in check) within the window alpha..beta.
 template <class Trace = NoTrace>

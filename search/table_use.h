@@ -25,8 +25,19 @@ inline int stored_score(const TtEntry &e) {
     return e.score > MATE_BOUND ? e.score - search_ply : e.score < -MATE_BOUND ? e.score + search_ply : e.score;
 }
 
+// Whether a stored mate, when the search plays to win, is one here: the key leaves out the halfmove
+// clock, so a mate stored with the clock low may lie beyond the fifty-move rule now, which draws the
+// first position of the line whose clock reaches 100 plies; and counted from this root it must still
+// read as a mate. Any other score is taken as stored.
+inline bool stored_mate_holds(const TtEntry &e) {
+    if (!play_to_win || (e.score <= MATE_BOUND && e.score >= -MATE_BOUND)) return true;
+    const int plies = MATE_SCORE - (e.score > 0 ? e.score : -e.score);  // from the node to the mate
+    return plies <= FIFTY_MOVE_PLIES - halfmove_clock && search_ply + plies <= LONGEST_MATE_PLIES;
+}
+
 // Whether a stored score ends a node searched with the window alpha..beta.
 inline bool entry_settles(const TtEntry &e, int alpha, int beta) {
+    if (!stored_mate_holds(e)) return false;
     const int score = stored_score(e);
     return e.bound == TT_EXACT || (e.bound == TT_UPPER && score <= alpha) || (e.bound == TT_LOWER && score >= beta);
 }

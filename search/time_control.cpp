@@ -36,6 +36,22 @@ constexpr int DEFAULT_MOVES_TO_GO = 30;
 
 }  // namespace
 
+long long observed_overhead_ms(long long left_before_ms, long long allowance_ms, long long increment_ms,
+                               long long left_now_ms) {
+    if (left_before_ms < 0 || allowance_ms < 0 || increment_ms < 0 || left_before_ms > MAX_ALLOWANCE_MS ||
+        increment_ms > MAX_ALLOWANCE_MS || left_now_ms > left_before_ms + increment_ms)
+        return -1;
+    const long long charged = left_before_ms + increment_ms - left_now_ms;
+    if (charged > left_before_ms + increment_ms) return -1;  // the clock went below zero: another game's
+    return charged > allowance_ms ? charged - allowance_ms : 0;
+}
+
+long long measured_overhead_after(long long measured_ms, long long observed_ms) {
+    long long faded = measured_ms - (measured_ms + 31) / 32;
+    if (observed_ms > faded) faded = observed_ms;
+    return faded > MEASURED_OVERHEAD_MAX_MS ? MEASURED_OVERHEAD_MAX_MS : faded < 0 ? 0 : faded;
+}
+
 int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms) {
     auto clamp = [](long long v) { return v < 0 ? 0 : v > MAX_ALLOWANCE_MS ? MAX_ALLOWANCE_MS : v; };
     time_left_ms = clamp(time_left_ms);

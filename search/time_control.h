@@ -48,3 +48,17 @@ int32_t clock_share_ms(long long time_left_ms, long long increment_ms, int moves
 // a day's play.
 constexpr long long LONGEST_GAME_CLOCK_MS = 24LL * 3600 * 1000;
 int32_t game_clock_share_ms(long long time_left_ms, long long increment_ms, int moves_to_go, int overhead_ms);
+
+// The time a move cost the UCI game clock beyond the allowance the engine gave its search: the clock
+// before the move, plus the increment, less the clock the next "go" of the same side gives, less the
+// allowance. It is all that the reserve must cover: the reply's way to the GUI and back, and the waits
+// of a busy machine, while the engine searched or after. -1 when the two readings do not fit one move of
+// one game (time was added, or more was charged than the clock held).
+long long observed_overhead_ms(long long left_before_ms, long long allowance_ms, long long increment_ms,
+                               long long left_now_ms);
+
+// The overhead measured so far after one more move's observation (-1: none): the larger of the two,
+// the old one fading by a thirty-second at each move, so that a machine that grows quiet is trusted again.
+// Never more than MEASURED_OVERHEAD_MAX_MS.
+constexpr long long MEASURED_OVERHEAD_MAX_MS = 5000;
+long long measured_overhead_after(long long measured_ms, long long observed_ms);

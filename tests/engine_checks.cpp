@@ -229,13 +229,15 @@ const char *make_fault(const List &list) {
         if (made) undo_move();
         if (sets_fault) return "do_move leaves piece sets that are not those of the board";
         if (!(snapshot() == before) || piece_set_fault()) return "undo_move does not give the position back";
-        if (literal::do_move(m) != made) return "do_move refuses another move than the rules do";
+        if (literal::do_move(m) != made)
+            return "do_move refuses another move than tests/reference/literal_makemove.cpp does";
         if (!made) continue;
         compute_position_key();  // the reference keeps no key: the key of the position it made
         const Snapshot reference = snapshot();
         literal::undo_move();
         compute_position_key();
-        if (!(engine == reference)) return "do_move leaves another position than the rules do";
+        if (!(engine == reference))
+            return "do_move leaves another position than tests/reference/literal_makemove.cpp does";
     }
     return nullptr;
 }
@@ -268,11 +270,15 @@ const char *breakdown_fault() {
 const char *reference_fault() {
     for (int c = WHITE; c <= BLACK; ++c) {
         for (int s = 0; s < 64; ++s)
-            if (square_attacked(s, c) != literal::square_attacked(s, c)) return "square_attacked differs";
-        if (side_in_check(c) != literal::side_in_check(c)) return "side_in_check differs";
+            if (square_attacked(s, c) != literal::square_attacked(s, c))
+                return "square_attacked differs from tests/reference/literal_attack.cpp";
+        if (side_in_check(c) != literal::side_in_check(c))
+            return "side_in_check differs from tests/reference/literal_attack.cpp";
     }
-    if (king_safety().in_check != literal::side_in_check(side_to_move)) return "king_safety's check differs";
-    if (evaluate_position() != literal::evaluate_position()) return "evaluate_position differs";
+    if (king_safety().in_check != literal::side_in_check(side_to_move))
+        return "king_safety's check differs from tests/reference/literal_attack.cpp";
+    if (evaluate_position() != literal::evaluate_position())
+        return "evaluate_position differs from tests/reference/literal_evaluate.cpp";
     if (const char *fault = breakdown_fault()) return fault;
 
     // The lists are made at a ply of their own near the end of the move stack, which no caller uses
@@ -289,7 +295,9 @@ const char *reference_fault() {
         copy_list(fast);
         kind ? literal::generate_captures() : literal::generate_moves();
         copy_list(reference);
-        if (!same_list(fast, reference)) fault = kind ? "generate_captures differs" : "generate_moves differs";
+        if (!same_list(fast, reference))
+            fault = kind ? "generate_captures differs from tests/reference/literal_movegen.cpp"
+                         : "generate_moves differs from tests/reference/literal_movegen.cpp";
         if (!fault && !kind) fault = make_fault(fast);
     }
     search_ply = saved_ply;

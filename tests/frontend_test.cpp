@@ -276,10 +276,10 @@ TEST_F(SetboardTest, AGoodFenStartsAGameFromItABadOneChangesNothing) {
     // A search fills the table; setting up a position empties it, as "new" does.
     run_on(console_loop, "sd 2\non\noff\n");
     bool filled = false;
-    for (const TtEntry &e : tt_table) filled |= tt_entry_status(e) != ENTRY_EMPTY;
+    for (uint64_t i = 0; i < tt_slot_count(); ++i) filled |= tt_entry_status(tt_table[i]) != ENTRY_EMPTY;
     EXPECT_TRUE(filled);
     run_on(console_loop, std::string("sd 2\non\noff\nsetboard ") + fen + "\n");
-    for (const TtEntry &e : tt_table) ASSERT_EQ(tt_entry_status(e), ENTRY_EMPTY);
+    for (uint64_t i = 0; i < tt_slot_count(); ++i) ASSERT_EQ(tt_entry_status(tt_table[i]), ENTRY_EMPTY);
 #endif
     // Blanks around and between the fields are any blanks, however many.
     run_on(console_loop, std::string("e2e4\ne7e5\nsetboard   ") + fen + std::string(600, ' ') + "\n");

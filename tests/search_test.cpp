@@ -357,6 +357,36 @@ TEST_F(ClockTest, AClockBeyondAnyGameIsHeldToADaysShare) {
             << c.left << " " << c.increment << " " << c.moves_to_go;
 }
 
+// The clock's overhead: what a move cost the clock beyond the allowance of its search, read from the
+// next "go"; readings that cannot be one move of one game give none (-1). The measured overhead is the
+// largest seen of late, fading by a thirty-second a move, and capped.
+TEST(ClockOverhead, IsWhatTheClockWasChargedBeyondTheAllowance) {
+    struct Case {
+        long long before, allowance, increment, now, observed;
+    };
+    const Case cases[] = {
+        {1000, 8, 10, 999, 3},     // a quiet machine: a few milliseconds for the pipes
+        {300, 8, 10, 12, 290},     // a move the machine held up for most of the clock
+        {1000, 20, 10, 990, 0},    // charged the allowance
+        {1000, 30, 10, 985, 0},    // charged less (the search ended early): no overhead, never a negative one
+        {1000, 8, 10, 60000, -1},  // time added: another game, or a new time control
+        {1000, 8, 10, -5, -1},     // below zero: not this clock
+        {-1, 8, 10, 900, -1},      // nothing to compare with
+        {LLONG_MAX, 0, 0, 0, -1},  // beyond any clock
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(observed_overhead_ms(c.before, c.allowance, c.increment, c.now), c.observed)
+            << c.before << " " << c.allowance << " " << c.increment << " " << c.now;
+    EXPECT_EQ(measured_overhead_after(0, 3), 3);
+    EXPECT_EQ(measured_overhead_after(160, 3), 155);    // fades
+    EXPECT_EQ(measured_overhead_after(160, 290), 290);  // the largest of late
+    EXPECT_EQ(measured_overhead_after(160, -1), 155);   // no observation: fades all the same
+    EXPECT_EQ(measured_overhead_after(0, LLONG_MAX), MEASURED_OVERHEAD_MAX_MS);
+    long long measured = 290;
+    for (int move = 0; move < 150; move++) measured = measured_overhead_after(measured, 3);
+    EXPECT_LT(measured, 10);  // a machine that grows quiet is trusted again within a game
+}
+
 TEST_F(DriverTest, DepthLimitOneGivesOneLineAndTheBestCapture) {
     set_position("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
     SearchLimits limits;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Over UCI the search plays to win, and with the option "Repetitions And Mate Distance" off it is the
 search of the console and XBoard again. A table of cases gives the move played and the score with the
-option on (the default) and off: a position that occurred in the game given by "position ... moves",
-which the winning side now steers clear of; a perpetual check on the search path, which the losing side
+option on (the default) and off: a position that occurred twice in the game given by "position ...
+moves", which the winning side steers clear of making the third time, and one that occurred once,
+which is no draw; a perpetual check on the search path, which the losing side
 seeks; the same moves of the pieces with a capture between, which repeat nothing; and the mate that a
 stored score once made the engine announce and miss (two positions searched one after the other). All of it
 is the specified search's ("Search specified"), whose moves, scores and games these are.
@@ -25,9 +26,16 @@ OPTION = "Repetitions And Mate Distance"
 # thinking line; where the builds differ, by build. One search follows another without "ucinewgame"
 # when the case lists several positions: only the last is checked.
 CASES = [
-    ("a position of the game: the winning side does not go back to it",
-     ["position fen 7k/1R6/8/8/8/8/8/4K3 b - - 0 1 moves h8g8 b7b2 g8h8"], "depth 6",
+    ("a position of the game twice: the winning side does not make it the third time",
+     ["position fen 7k/1R6/8/8/8/8/8/4K3 b - - 0 1 moves h8g8 b7b2 g8h8 b2b7 h8g8 b7b2 g8h8"], "depth 6",
      {"on": {"oxel": ("e1d2", "cp 535"), "oxel_tt": ("b2b8", "cp 535")}, "off": ("b2b7", "cp 555")}),
+    ("a position of the game once: going back to it is no draw",
+     ["position fen 7k/1R6/8/8/8/8/8/4K3 b - - 0 1 moves h8g8 b7b2 g8h8"], "depth 6",
+     {"on": ("b2b7", "cp 555"), "off": ("b2b7", "cp 555")}),
+    ("two queens up, a position of the game once more on the board: no draw for the side two queens down",
+     ["position fen 4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1 moves a1a2 e8d8 a2a1"], "depth 4",
+     {"on": {"oxel": ("d8e8", "cp -1905"), "oxel_tt": ("d8e8", "cp -1880")},
+      "off": {"oxel": ("d8e8", "cp -1905"), "oxel_tt": ("d8e8", "cp -1880")}}),
     ("the pieces back where they stood, but a pawn taken between: no repetition",
      ["position fen 7k/1R6/8/8/8/8/1p6/4K3 b - - 0 1 moves h8g8 b7b2 g8h8"], "depth 6",
      {"on": ("b2b7", "cp 555"), "off": ("b2b7", "cp 555")}),

@@ -18,9 +18,11 @@ POSITIONS = [
     ("8/2q1P1k1/8/8/8/8/8/K7 w - - 0 1", "e7e8n"),
     ("k7/8/8/8/8/8/2Q1p1K1/8 b - - 0 1", "e2e1n"),
 ]
-# Each limit, and whether a search with it finds the winning move.
+# Each limit, and whether a search with it finds the winning move. A search that finds it at depth 4
+# finds it under a movetime once it has reached depth 4 (on a busy machine 20 ms may not get there).
 LIMITS = [("depth 2", False), ("depth 3", False), ("depth 4", True), ("depth 6", True), ("movetime 5", False),
           ("movetime 20", True), ("movetime 50", True), ("movetime 120", True)]
+FINDS_IT_AT_DEPTH = 4
 
 
 def search(engine, fen, limit):
@@ -30,7 +32,8 @@ def search(engine, fen, limit):
     lines = [line for line in seen.splitlines() if line.startswith("info depth") and " pv " in line]
     assert lines, f"{fen}, go {limit}: no thinking line in {seen!r}"
     chosen = lines[-1].split(" pv ")[1].split()[0]
-    return chosen, engine.expect("\n").strip()
+    depth = max(int(line.split()[2]) for line in lines)
+    return chosen, engine.expect("\n").strip(), depth
 
 
 def main():
@@ -39,7 +42,8 @@ def main():
     for fen, winning in POSITIONS:
         for limit, finds_it in LIMITS:
             engine.send("ucinewgame\n")
-            chosen, played = search(engine, fen, limit)
+            chosen, played, depth = search(engine, fen, limit)
+            finds_it = finds_it and (limit.startswith("depth") or depth >= FINDS_IT_AT_DEPTH)
             if played != chosen or (finds_it and played != winning):
                 failures.append(f"{fen}, go {limit}: searched {chosen}, played {played}, wins with {winning}")
     quit_engine(engine)

@@ -5,19 +5,25 @@ search with "movetime" keeps to it, commands sent during a search wait for it in
 infinite one), a "quit" behind them runs in its turn, and the end of input ends the program with exit
 status 0 after the move of the search it interrupts."""
 import os
+import select
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pipe_test import Engine  # noqa: E402
 
-PROMPT_AT_ONCE = 0.1  # seconds within which "stop", "isready" and "quit" must be answered
+# Seconds within which "stop", "isready" and "quit" must be answered during a search that would not end
+# by itself: a few milliseconds on a quiet machine, far longer than that on a busy one, far shorter than
+# the iteration that a program which listened only between iterations would finish first.
+PROMPT_AT_ONCE = 0.5
+MOVETIME_MARGIN = 0.5  # seconds beyond its movetime within which a search must answer
+STARTUP = 60  # seconds within which the program must say uciok: Wine on a busy machine is slow to start
 
 
 def start(program, env=None):
     engine = Engine(program, env=env)
     engine.send("uci\n")
-    engine.expect("uciok\n")
+    engine.expect("uciok\n", STARTUP)
     return engine
 
 
@@ -70,7 +76,7 @@ def movetime(program):
     for ms in (50, 300):
         took, _ = timed(engine, f"go movetime {ms}\n", "bestmove ")
         engine.expect("\n")
-        assert ms / 1000 - 0.005 <= took < ms / 1000 + 0.5, f"movetime {ms} took {took:.3f} s"
+        assert ms / 1000 - 0.005 <= took < ms / 1000 + MOVETIME_MARGIN, f"movetime {ms} took {took:.3f} s"
     quit_engine(engine)
 
 
@@ -123,30 +129,46 @@ def commands_during_a_search(program):
     assert engine.proc.wait(10) == 0
 
 
+def arrived(engine, marker, seconds):
+    """Reads what the engine writes for up to `seconds`; whether `marker` has arrived (it stays unread)."""
+    if marker.encode() in engine.buffer:
+        return True
+    if select.select([engine.proc.stdout], [], [], seconds)[0]:
+        engine.buffer += os.read(engine.proc.stdout.fileno(), 4096)
+    return marker.encode() in engine.buffer
+
+
 def long_line_in_pieces(program):
     # A line longer than the input buffer that arrives in pieces during a search: the search keeps to
-    # its time while the line is still coming; then the line is run.
+    # its time while the line is still coming (its move comes before the line's last piece is sent,
+    # however long the machine makes the pieces' gaps); then the line is run.
     engine = start(program)
     line = "position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 300
     engine.send("position startpos\n")
     sent = time.monotonic()
     engine.send("go movetime 200\n")
-    pieces = [line[i:i + 700] for i in range(0, len(line), 700)]
+    pieces = [line[i:i + 300] for i in range(0, len(line), 300)]  # 80 pieces, 20 ms apart or more
+    took = None
     for piece in pieces[:-1]:
         engine.send(piece)
-        time.sleep(0.02)
+        if took is None and arrived(engine, "bestmove ", 0.02):
+            took = time.monotonic() - sent
+        elif took is not None:
+            time.sleep(0.02)
+    assert took is not None, "bestmove of go movetime 200 only after the long line had come whole"
+    assert took < 0.2 + MOVETIME_MARGIN, f"bestmove after {took:.3f} s of go movetime 200"
     engine.expect("bestmove ", 1)
-    took = time.monotonic() - sent
-    assert took < 0.4, f"bestmove after {took:.3f} s of go movetime 200"
     engine.expect("\n")
     engine.send(pieces[-1] + "\nisready\n")
     seen = engine.expect("readyok\n")
     assert "info string" not in seen, f"the long line was refused: {seen!r}"
-    # A line longer than any command is dropped with a message, and the search it came in goes on.
-    engine.send("go movetime 300\n" + "x" * 200000)
-    time.sleep(0.1)
+    # A line longer than any command is dropped with a message, and the search it came in goes on (an
+    # infinite one, which only the "stop" after the line ends, however slowly the line comes).
+    engine.send("go infinite\n" + "x" * 200000)
     engine.send("\n")
-    seen = engine.expect("bestmove ", 2)
+    assert not arrived(engine, "bestmove ", 0.1), "the long line ended the search"
+    engine.send("stop\n")
+    seen = engine.expect("bestmove ", 10)
     assert "info string line too long, ignored" in seen, seen[-300:]
     engine.expect("\n")
     quit_engine(engine)

@@ -73,13 +73,19 @@ export class Board {
   // The board library takes one change of orientation at a time and drops any asked for while it
   // turns; so each request is queued behind the last, and a queued one turns the board only if it
   // still differs from the orientation asked for last.
+  // The element's data-turning says "true" until the last turn asked for is done.
   setOrientation(colour, animated = false) {
     this.wanted = colour;
     this.element.dataset.orientation = colour;
-    this.turning = this.turning.then(async () => {
+    this.element.dataset.turning = 'true';
+    const turn = this.turning.then(async () => {
       if (this.board.getOrientation() !== this.wanted) await this.board.setOrientation(this.wanted, animated);
     });
-    return this.turning;
+    this.turning = turn;
+    turn.then(() => {
+      if (this.turning === turn) this.element.dataset.turning = 'false';
+    });
+    return turn;
   }
 
   flip() {

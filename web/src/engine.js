@@ -340,7 +340,24 @@ export class Engine {
   // The evaluation breakdown of `position`, parsed (null if the engine refused the position).
   async evaluate(position) {
     const lines = await this.exchange(`${position}\neval`, (line) => line.startsWith('evaluation '));
-    if (lines.some((line) => line.startsWith('info string bad FEN') || line.startsWith('info string illegal'))) return null;
+    if (refusalOf(lines) !== null) return null;
     return parseBreakdown(lines);
   }
+
+  // Why the engine refuses `position` (a UCI "position ..." line), in its words, or null if it takes it.
+  async refusal(position) {
+    return refusalOf(await this.exchange(`${position}\neval`, (line) => line.startsWith('evaluation ')));
+  }
+}
+
+// The reason in the engine's answer to a position it refuses ("info string bad FEN (REASON): FEN;
+// position unchanged", "info string illegal move M; ..."), or null when it took the position.
+export function refusalOf(lines) {
+  for (const line of lines) {
+    const bad = line.match(/^info string bad FEN \((.*?)\)(?::|;)/);
+    if (bad) return bad[1];
+    const illegal = line.match(/^info string (illegal move \S+)/);
+    if (illegal) return illegal[1];
+  }
+  return null;
 }

@@ -54,6 +54,8 @@ let latest = null;       // the latest thinking line: {fen, white, depth, pv}
 let playScore = null;    // the engine's score of its last move: {version, white}
 let drawOffered = null;  // a draw offer waiting for the engine's search: {version}
 let notice = '';         // said before the next "Your move" (the engine's answer to a draw offer)
+let loading = true;      // while the engine loads, the controls that need it are held (see holdsControl)
+let setUpPending = null; // a set-up whose position the engine is checking: {fen}; the old position is left
 
 let gameSeed = newSeed();  // the level's choices in this game follow it
 
@@ -143,6 +145,7 @@ function openAddress(address) {
 // A game from elsewhere (a link, a PGN) takes the place of this one, and opens in analysis.
 function analyseGame(trial) {
   abandonSearchOfRecord();
+  clearErrors();
   Object.assign(game, trial);
   version++;
   ended = null;
@@ -204,6 +207,12 @@ async function update(animated = true) {
 
 // What comes next in the position shown.
 function next() {
+  if (loading || setUpPending) {
+    // Nothing goes on until the engine has loaded, or has checked the position set up.
+    document.body.dataset.turn = 'busy';
+    board.disableInput();
+    return;
+  }
   if (explorer.isOpen()) {
     // The game waits while the Search view shows the search of the position shown.
     abandonSearch();
@@ -256,7 +265,7 @@ function userTurn(colour) {
 
 // The side the user may move in the position shown, or null.
 function userMayMove() {
-  if (explorer.isOpen()) return null;
+  if (explorer.isOpen() || loading || setUpPending) return null;
   const position = game.position();
   if (position.isGameOver()) return null;
   if (analysing()) return game.turn();
@@ -265,14 +274,22 @@ function userMayMove() {
   return playing() && game.turn() === settings.human ? settings.human : null;
 }
 
+// The controls that need the engine: held while it loads. Those that act on the position shown
+// (stepping, "Play from here", taking back, resigning, a draw offer, a move) are held too while a
+// set-up waits for the engine's check; those that replace the position stay open, and the latest wins.
+const ENGINE_CONTROLS = ['new', 'banner-new', 'banner-analyse', 'movenow', 'setup', 'import', 'search-open'];
+
 function refreshControls() {
+  const held = loading || Boolean(setUpPending);
+  for (const id of ENGINE_CONTROLS) $(id).disabled = loading;
+  $('build').disabled = held;  // the engine that checks a set-up stays until it has answered
   const atStart = game.view === 0, atEnd = game.atEnd();
-  $('first').disabled = $('previous').disabled = atStart;
-  $('next').disabled = $('last').disabled = atEnd;
+  $('first').disabled = $('previous').disabled = atStart || held;
+  $('next').disabled = $('last').disabled = atEnd || held;
   const liveClockGame = Boolean(clocks) && !ended && !analysing();
-  $('play-here').disabled = (atEnd && playing() && !ended) || (liveClockGame && atEnd);
-  $('takeback').disabled = game.length() === 0 || liveClockGame;
-  $('resign').disabled = $('draw').disabled = !playing() || Boolean(ended);
+  $('play-here').disabled = (atEnd && playing() && !ended) || (liveClockGame && atEnd) || held;
+  $('takeback').disabled = game.length() === 0 || liveClockGame || held;
+  $('resign').disabled = $('draw').disabled = !playing() || Boolean(ended) || held;
   const movable = userMayMove() !== null;
   $('move-input').disabled = !movable;
   $('move-form').querySelector('button').disabled = !movable;
@@ -432,9 +449,11 @@ function userMove(move) {
   return played;
 }
 
-// A change of the game's record ends any search of it (an analysis, a look at a draw offer).
+// A change of the game's record ends any search of it (an analysis, a look at a draw offer), and takes
+// the place of a set-up still waiting for the engine's check.
 function abandonSearchOfRecord() {
   drawOffered = null;
+  setUpPending = null;
   abandonSearch();
 }
 
@@ -467,9 +486,11 @@ function typedMove(event) {
 // ---- the game's controls ----
 
 function showPly(ply) {
+  if (loading || setUpPending) return;
   const before = game.view;
   if (game.show(ply) === before) return;
   if (board.promotionOpen()) return;
+  if (analysing()) abandonSearch();  // the search of the position left ends now, not after the board moves
   update(Math.abs(game.view - before) === 1);
 }
 
@@ -480,6 +501,7 @@ function newClocks() {
 
 function newGame(fen = START_FEN) {
   abandonSearchOfRecord();
+  clearErrors();
   gameSeed = newSeed();
   paused = false;
   ended = null;
@@ -600,9 +622,15 @@ function flip() {
   keep();
 }
 
+// Loads a build; meanwhile the controls that need the engine are held, and the board takes no move.
 async function startEngine(build) {
   if (engine) engine.close();
   engine = new Engine(build);
+  loading = true;
+  ++updates;  // an update on its way (a move's animation) ends here; the caller updates once loaded
+  document.body.dataset.turn = 'busy';
+  board.disableInput();
+  refreshControls();
   panels.showMode(engine.shared);
   panels.showStatus(`Loading ${engineName()}…`, 'info');
   delete $('eval-value').dataset.fen;
@@ -610,22 +638,54 @@ async function startEngine(build) {
   await mine.start().catch((error) => {
     if (!(error instanceof EngineClosed)) throw error;
   });
+  if (engine === mine) loading = false;
 }
 
+// The errors of earlier attempts, which a new position makes stale.
+function clearErrors() {
+  $('fen-error').textContent = '';
+  $('move-error').textContent = '';
+}
+
+// Leaves the position shown at once: its search ends (its answer is dropped), its clock stops, an
+// update on its way ends, and the board and the controls for it take nothing until the next update.
+function leavePosition(words) {
+  abandonSearchOfRecord();
+  if (clocks) clocks.pause();
+  ++updates;
+  document.body.dataset.turn = 'busy';
+  board.disableInput();
+  panels.showStatus(words, 'info');
+}
+
+// "Set up from FEN": the FEN is read, then the running search stops (as "Move now" stops it) and the
+// engine checks the position, which takes a moment once it no longer searches. The old position takes no
+// move or click meanwhile; the set-up is then played from, or one error says why not and the old
+// position comes back. A later change of the position (another set-up, New game, a PGN, a link) takes
+// its place.
 async function setUp() {
+  if (loading) return;
   const error = $('fen-error');
+  clearErrors();
   const trial = new Game();
   const refused = trial.reset($('fen').value);
   if (refused) {
     error.textContent = refused;
     return;
   }
-  const check = await engine.evaluate(`position fen ${trial.startFen}`).catch(() => null);
-  if (!check) {
-    error.textContent = 'oxel cannot play from this position.';
+  leavePosition('Setting up the position…');
+  const mine = { fen: trial.startFen };
+  setUpPending = mine;
+  refreshControls();
+  const checked = engine;
+  const reason = await checked.refusal(`position fen ${trial.startFen}`).catch((e) => e.message);
+  if (setUpPending !== mine) return;  // another change of the position took its place
+  setUpPending = null;
+  if (reason !== null) {
+    error.textContent = `oxel cannot play from this position: ${reason}.`;
+    update(false);
     return;
   }
-  error.textContent = '';
   newGame(trial.startFen);
 }
 
@@ -699,7 +759,7 @@ function wire() {
   $('move-form').addEventListener('submit', typedMove);
   $('setup').addEventListener('click', setUp);
   $('fen').addEventListener('keydown', (e) => {
-    if (e.key === 'Enter') setUp();
+    if (e.key === 'Enter' && !$('setup').disabled) setUp();
   });
   $('copy-fen').addEventListener('click', (e) => copy(game.fen(), $('fen'), e.currentTarget));
   $('copy-pgn').addEventListener('click', (e) => copy(game.pgn(ended ? ended.result : null), $('pgn'), e.currentTarget));
@@ -755,8 +815,9 @@ async function main() {
   restore();
   if (game.length() === 0 && !kept.game) setPlayers();
   panels.setSearching(false);
-  await startEngine(settings.build);
-  wire();  // the controls work once there is an engine to ask
+  const started = startEngine(settings.build);  // holds the controls that need the engine until it has loaded
+  wire();  // a choice made meanwhile (a side, a level, a time) is taken at once, and played from once loaded
+  await started;
   update(false);
 }
 

@@ -3,7 +3,7 @@
 // score on the evaluation bar and its best move as an arrow; "Play from here"; and the move list's
 // layout.
 import {
-  Chess, fail, sleep, button, gameButton, meter, textbox, combo, fenOf, pgnOf, turnOf, waitFor, open,
+  Chess, fail, button, gameButton, meter, textbox, combo, fenOf, pgnOf, turnOf, waitFor, open,
   waitForMyMove, boardPlacement, waitForBoard, thinkingRows, setThinking, recordLength,
 } from './harness.mjs';
 
@@ -92,11 +92,12 @@ export async function analysis(run) {
   await waitForBoard(page, fen12, 'the position after 6... Nf6');
   if ((await fenOf(page)) !== fen12) fail(`the FEN shown after 6... Nf6 is ${await fenOf(page)}`);
   const first = await checkBarAndArrow(page, fen12);
-  // It searches until another position is shown: still going after two seconds.
+  // It searches until another position is shown: it goes deeper, still analysing.
   const depth = Number(first.depth);
-  await sleep(2000);
-  const later = await thinkingRows(page);
-  if ((await turnOf(page)) !== 'analysis' || Number(later[0][0]) <= depth) fail(`the analysis did not go on: depth ${depth}, then ${later[0][0]}`);
+  await waitFor(`the analysis to go on beyond depth ${depth}`, async () => {
+    const later = await thinkingRows(page);
+    return (await turnOf(page)) === 'analysis' && later.length > 0 && Number(later[0][0]) > depth;
+  }, 60);
   const go = await page.getAttribute('body', 'data-go');
   if (go !== 'infinite') fail(`the analysis sent "go ${go}"`);
   await run.shot(page, 'desktop-analysis.png');

@@ -1,7 +1,7 @@
 // Real play: games on a clock (the engine on its clock through UCI's clock words; a flag loses; a
 // mate ends it), resigning, and draw offers taken and refused, each ending in the game-over banner.
 import {
-  fail, sleep, button, gameButton, combo, status, fenOf, pgnOf, turnOf, waitFor, open, waitForMyMove,
+  fail, button, gameButton, combo, status, fenOf, pgnOf, turnOf, waitFor, open, waitForMyMove,
   clickMove, typeMove, setThinking, setSide, setUp, recordLength,
 } from './harness.mjs';
 
@@ -28,14 +28,17 @@ export async function clocks(run) {
   await gameButton(page, 'New game').click();
   await waitForMyMove(page, 'the clock game to start', 10, 0);
   if (!(await page.locator('#clocks').isVisible())) fail('no clocks in a game on a clock');
-  await sleep(600);
-  const mine = await clockMs(page, 'w');
-  if (mine > 5600 || mine < 4000) fail(`White's clock shows ${mine} ms after 0.6 s of a 6 s game`);
+  const mine = await waitFor("White's clock to run", async () => {
+    const ms = await clockMs(page, 'w');
+    return ms < 5900 ? ms : false;
+  }, 10);
+  if (mine < 4000) fail(`White's clock jumped to ${mine} ms at its first tick in a 6 s game`);
   await clickMove(page, 'e2', 'e4');
   await waitFor('the engine to think on its clock', async () => (await turnOf(page)) === 'engine');
   const go = await page.getAttribute('body', 'data-go');
   const words = go.match(/^wtime (\d+) btime (\d+) winc 1000 binc 1000$/);
-  if (!words || Number(words[2]) < 5950 || Number(words[2]) > 6000 || Number(words[1]) > 6600) fail(`the engine was sent "go ${go}"`);
+  // White's clock: what it showed before the move, less the time the move took, plus the increment.
+  if (!words || Number(words[2]) < 5950 || Number(words[2]) > 6000 || Number(words[1]) > mine + 1000) fail(`the engine was sent "go ${go}"`);
   await waitForMyMove(page, "the engine's answer on its clock", 10, 2);
   const engineLeft = await clockMs(page, 'b');
   if (engineLeft >= 7000 || engineLeft < 3000) fail(`Black's clock shows ${engineLeft} ms after its move with a 1 s increment`);

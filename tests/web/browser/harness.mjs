@@ -202,6 +202,24 @@ export async function waitForBoard(page, fen, what) {
   await waitFor(what, async () => (await boardPlacement(page)) === placement, 10);
 }
 
+// Waits until the board has done its turns and shows `colour` at the bottom.
+export async function boardTurned(page, colour) {
+  await waitFor(`the board to turn ${colour === 'w' ? 'White' : 'Black'} to the bottom`,
+    async () => (await page.getAttribute('#board', 'data-turning')) === 'false', 10);
+  const a1 = await squareBox(page, 'a1'), a8 = await squareBox(page, 'a8');
+  return (a1.y > a8.y ? 'w' : 'b') === colour;
+}
+
+// Waits until the engine has answered every request before the page's latest: the static evaluation
+// of the position shown, asked for at each update, comes after them (a search stopped or left,
+// whose answer the page drops, among them).
+export async function engineCaughtUp(page, what) {
+  await waitFor(what, async () => {
+    const fen = await page.getAttribute('#eval-value', 'data-fen');
+    return fen !== null && fen === (await fenOf(page));
+  }, 30);
+}
+
 export async function thinkingRows(page) {
   return page.locator('#thinking tbody tr').evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
 }
@@ -227,9 +245,15 @@ export async function setSide(page, side) {
   await combo(page, 'You play').selectOption(side);
 }
 
-// Sets up a position from its FEN, which starts a new game there.
+// Sets up a position from its FEN, which starts a new game there. The click leaves the old position at
+// once (the page is busy until the new one is shown), so the wait ends on the new game, never on an old
+// one from the same FEN.
 export async function setUp(page, fen, turn = 'user') {
   await textbox(page, 'FEN').fill(fen);
   await button(page, 'Set up from FEN').click();
-  await waitFor(`the set-up of ${fen}`, async () => (await pgnOf(page)).includes(fen.split(' ')[0]) && (await turnOf(page)) === turn);
+  await waitFor(`the set-up of ${fen}`, async () => {
+    const error = await page.textContent('#fen-error');
+    if (error) fail(`the set-up of ${fen} was refused: ${error}`);
+    return (await turnOf(page)) === turn && (await recordLength(page)) === 0 && (await pgnOf(page)).includes(fen.split(' ')[0]);
+  });
 }

@@ -1,8 +1,8 @@
 // Kept and shared: the game, the settings and the orientation come back on reload; the address
 // carries the game, so that a link opens the same position elsewhere; "New game" clears it.
 import {
-  fail, sleep, gameButton, combo, fenOf, pgnOf, turnOf, waitFor, open, waitForMyMove, clickMove, setThinking,
-  recordLength, boardPlacement, squareBox, DESKTOP,
+  fail, gameButton, combo, fenOf, pgnOf, turnOf, waitFor, open, waitForMyMove, clickMove, setThinking,
+  recordLength, boardPlacement, squareBox, boardTurned, DESKTOP,
 } from './harness.mjs';
 
 export async function keptAndShared(run) {
@@ -16,7 +16,7 @@ export async function keptAndShared(run) {
   await clickMove(page, 'c2', 'c4');
   await waitForMyMove(page, "the engine's second answer", 20, 4);
   await gameButton(page, 'Flip').click();
-  await sleep(600);
+  await boardTurned(page, 'b');
   const fen = await fenOf(page);
   const url = page.url();
   if (!/#pgn=/.test(url)) fail(`the address does not carry the game: ${url}`);
@@ -46,8 +46,7 @@ export async function keptAndShared(run) {
   // "New game" clears the address and what is kept.
   await gameButton(page, 'New game').click();
   await waitForMyMove(page, 'the new game', 10, 0);
-  await sleep(200);
-  if (new URL(page.url()).hash !== '') fail(`"New game" left the address ${page.url()}`);
+  await waitFor(`"New game" to clear the address ${page.url()}`, async () => new URL(page.url()).hash === '', 10);
   await page.reload();
   await waitForMyMove(page, 'the page after reload of a new game', 20, 0);
   await page.context().close();

@@ -2,7 +2,7 @@
 // dark mode under an emulated preference, the names and labels of every control, the About page
 // with its notices, and the phone held upright and sideways.
 import {
-  fail, sleep, button, gameButton, meter, boardGroup, textbox, combo, status, fenOf, turnOf, waitFor, open,
+  fail, button, gameButton, meter, boardGroup, textbox, combo, status, fenOf, turnOf, waitFor, open,
   waitForMyMove, clickMove, typeMove, setThinking, setUp, thinkingRows, squareBox, DESKTOP, PHONE, PHONE_LANDSCAPE,
 } from './harness.mjs';
 
@@ -42,6 +42,11 @@ export async function sound(run) {
   await open(page, run.url);
   await setThinking(page, 'depth', 2);
   const played = () => page.evaluate(() => window.played.splice(0));
+  // The tones of one sound all start at once, when the move is made (the engine's answer comes later).
+  const sounded = async (what) => {
+    await waitFor(what, () => page.evaluate(() => window.played.length > 0), 10);
+    return played();
+  };
   const toggle = button(page, 'Sound');
   if ((await toggle.getAttribute('aria-pressed')) !== 'false') fail('the sound is on by default');
   await clickMove(page, 'e2', 'e4');
@@ -55,13 +60,11 @@ export async function sound(run) {
     await setUp(page, '4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1');
     await played();
     await typeMove(page, move);
-    await sleep(150);
-    sounds[name] = await played();
+    sounds[name] = await sounded(`the sound of ${move}`);
     await waitForMyMove(page, `the engine's answer to ${move}`, 20, 2);
   }
   await gameButton(page, 'Resign').click();
-  await sleep(150);
-  sounds.end = await played();
+  sounds.end = await sounded('the sound of the end');
   const names = Object.keys(sounds);
   for (const name of names) if (!sounds[name].length) fail(`no sound for the ${name}`);
   const signatures = new Set(names.map((name) => sounds[name].join(',')));
