@@ -12,7 +12,11 @@
 // after two of the player's moves in a row, on the same square. The script prints, per player, the
 // games, the losses, the moves after which a piece stood en prise, and the games (and the lost ones)
 // in which a piece was left en prise for more than one move: the figure that the levels' goal, at most
-// one lost game in 50, is about.
+// one lost game in 50, is about. It also splits the pieces left en prise by what takes them: a bishop,
+// rook or queen from three or more squares away ("from afar", what a beginner overlooks) or a piece
+// close by; and it counts the mates in one the player had and did not play, and the moves after which
+// the other side had a mate in one that another move would have denied it (both found exactly, by
+// trying every move with chess.js).
 import fs from "node:fs";
 import path from "node:path";
 import { spawn } from "node:child_process";
@@ -55,29 +59,66 @@ export function lossOf(fenBefore, fen, colour) {
   const chess = new Chess(fen);
   const gained = material(chess, colour) - material(new Chess(fenBefore), colour);
   const moves = chess.moves({ verbose: true });
-  let worst = 0, square = null;
+  let worst = 0, square = null, taker = null;
   for (const target of new Set(moves.filter((m) => m.captured && m.captured !== "p").map((m) => m.to))) {
     const [capture] = capturesOn(chess, target, moves);
     chess.move(capture);
     const won = VALUE[capture.captured] - exchange(chess, target);
     chess.undo();
-    if (won > worst) worst = won, square = target;
+    if (won > worst) worst = won, square = target, taker = capture;
   }
-  return { loss: worst - Math.max(0, gained), square };
+  return { loss: worst - Math.max(0, gained), square, afar: taker ? fromAfar(taker) : false };
+}
+
+// A capture by a bishop, rook or queen from three or more squares away.
+export function fromAfar(move) {
+  const files = Math.abs(move.from.charCodeAt(0) - move.to.charCodeAt(0));
+  const ranks = Math.abs(Number(move.from[1]) - Number(move.to[1]));
+  return "brq".includes(move.piece) && Math.max(files, ranks) >= 3;
+}
+
+// Whether the side to move at `fen` has a move after which the other side has no mate in one.
+export function canAvoidMate(fen) {
+  const chess = new Chess(fen);
+  for (const move of chess.moves({ verbose: true })) {
+    chess.move(move);
+    const safe = chess.isGameOver() || matesInOne(chess.fen()).length === 0;
+    chess.undo();
+    if (safe) return true;
+  }
+  return false;
+}
+
+// The moves that mate at once from `fen`, in coordinates.
+export function matesInOne(fen) {
+  const chess = new Chess(fen);
+  const mates = [];
+  for (const move of chess.moves({ verbose: true })) {
+    chess.move(move);
+    if (chess.isCheckmate()) mates.push(move.from + move.to + (move.promotion || ""));
+    chess.undo();
+  }
+  return mates;
 }
 
 // The square of the piece of `colour` that its move from `fenBefore` to `fen` leaves en prise, or null:
 // it loses at least MIN_LOSS, and another move would have lost at least MIN_LOSS less (else the piece
 // was lost already, not left).
 export function pieceEnPrise(fenBefore, fen, colour) {
-  const { loss, square } = lossOf(fenBefore, fen, colour);
+  const found = enPriseFound(fenBefore, fen, colour);
+  return found && found.square;
+}
+
+// The same, with whether the piece is taken from afar: { square, afar } or null.
+export function enPriseFound(fenBefore, fen, colour) {
+  const { loss, square, afar } = lossOf(fenBefore, fen, colour);
   if (!square || loss < MIN_LOSS) return null;
   const chess = new Chess(fenBefore);
   for (const move of chess.moves({ verbose: true })) {
     chess.move(move);
     const other = lossOf(fenBefore, chess.fen(), colour).loss;
     chess.undo();
-    if (other <= loss - MIN_LOSS) return square;
+    if (other <= loss - MIN_LOSS) return { square, afar };
   }
   return null;
 }
@@ -134,21 +175,31 @@ class Analyser {
 export async function gameBlunders(replay, colour, analyser) {
   const after = [];  // for each of the player's moves, the squares en prise after it
   const plies = replay.plies;
+  let afar = 0, hadMate = 0, missedMate = 0, allowedMate = 0;
   for (let i = 0; i < plies.length; i++) {
     if (plies[i].side !== colour || plies[i].book) continue;
     const fen = i + 1 < plies.length ? plies[i + 1].fenBefore : replay.finalFen;
     const confirmed = new Set();
-    const square = pieceEnPrise(plies[i].fenBefore, fen, colour);
+    const found = enPriseFound(plies[i].fenBefore, fen, colour);
     // stockfish takes the piece, with whichever of its men: its best move ends on the piece's square.
-    if (square && (await analyser.bestMove(fen)).slice(2, 4) === square) confirmed.add(square);
+    if (found && (await analyser.bestMove(fen)).slice(2, 4) === found.square) {
+      confirmed.add(found.square);
+      if (found.afar) afar++;
+    }
     after.push({ ply: i + 1, squares: confirmed });
+    const mates = matesInOne(plies[i].fenBefore);
+    if (mates.length) {
+      hadMate++;
+      if (!mates.includes(plies[i].uci)) missedMate++;
+    }
+    if (!new Chess(fen).isGameOver() && matesInOne(fen).length && canAvoidMate(plies[i].fenBefore)) allowedMate++;
   }
   const enPrise = after.filter((a) => a.squares.size > 0).length;
   let twice = null;
   for (let k = 1; k < after.length; k++) {
     for (const square of after[k].squares) if (after[k - 1].squares.has(square)) twice = twice || { ply: after[k].ply, square };
   }
-  return { moves: after.length, enPrise, twice };
+  return { moves: after.length, enPrise, twice, afar, hadMate, missedMate, allowedMate };
 }
 
 // The counts of the players in the games of `files` (the k-th of every n games, for a slice k/n).
@@ -164,13 +215,13 @@ async function countGames(files, depth, player, slice) {
       const replay = replayGame(game);
       for (const [colour, name] of [["w", game.tags.White], ["b", game.tags.Black]]) {
         if (!player.test(name)) continue;
-        const p = players[name] || (players[name] = { games: 0, losses: 0, moves: 0, enPrise: 0, lostTwice: 0, twice: 0, examples: [] });
+        const p = players[name] || (players[name] = newCounts());
         const counts = await gameBlunders(replay, colour, analyser);
         const lost = game.result === (colour === "w" ? "0-1" : "1-0");
         p.games++;
         p.losses += lost ? 1 : 0;
         p.moves += counts.moves;
-        p.enPrise += counts.enPrise;
+        for (const key of ["enPrise", "afar", "hadMate", "missedMate", "allowedMate"]) p[key] += counts[key];
         if (counts.twice) {
           p.twice++;
           if (lost) {
@@ -185,15 +236,27 @@ async function countGames(files, depth, player, slice) {
   return players;
 }
 
+const COUNTED = ["games", "losses", "moves", "enPrise", "afar", "hadMate", "missedMate", "allowedMate", "lostTwice", "twice"];
+function newCounts() {
+  const p = { examples: [] };
+  for (const key of COUNTED) p[key] = 0;
+  return p;
+}
+
+const percent = (n, of) => (of ? `${(100 * n / of).toFixed(1)}%` : "-");
+
 function report(players) {
   const names = Object.keys(players).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
-  console.log("player      games  lost  moves  en prise after a move  left en prise twice (lost games)");
+  console.log("player      games  lost  moves  en prise after a move (from afar)  left en prise twice (lost games)  mates in one missed  mates in one allowed");
   let games = 0, lostTwice = 0;
   for (const name of names) {
     const p = players[name];
     games += p.games;
     lostTwice += p.lostTwice;
-    console.log(`${name.padEnd(10)} ${String(p.games).padStart(6)} ${String(p.losses).padStart(5)} ${String(p.moves).padStart(6)}  ${String(p.enPrise).padStart(21)}  ${String(p.twice).padStart(6)} (${p.lostTwice})`);
+    const enPrise = `${p.enPrise} ${percent(p.enPrise, p.moves)} (${p.afar})`;
+    const missed = `${p.missedMate} of ${p.hadMate} ${percent(p.missedMate, p.hadMate)}`;
+    const allowed = `${p.allowedMate} ${percent(p.allowedMate, p.moves)}`;
+    console.log(`${name.padEnd(10)} ${String(p.games).padStart(6)} ${String(p.losses).padStart(5)} ${String(p.moves).padStart(6)}  ${enPrise.padStart(32)}  ${String(p.twice).padStart(12)} (${p.lostTwice})  ${missed.padStart(19)}  ${allowed.padStart(20)}`);
   }
   console.log(`in all: ${lostTwice} of ${games} games lost with a piece left en prise for more than one move`);
   for (const name of names) for (const e of players[name].examples) console.log(`  ${name}: ${e}`);
@@ -229,8 +292,8 @@ async function main() {
   const players = {};
   for (const part of parts) {
     for (const [name, p] of Object.entries(part)) {
-      const total = players[name] || (players[name] = { games: 0, losses: 0, moves: 0, enPrise: 0, lostTwice: 0, twice: 0, examples: [] });
-      for (const key of ["games", "losses", "moves", "enPrise", "lostTwice", "twice"]) total[key] += p[key];
+      const total = players[name] || (players[name] = newCounts());
+      for (const key of COUNTED) total[key] += p[key];
       total.examples.push(...p.examples);
     }
   }

@@ -1,12 +1,19 @@
 #!/usr/bin/env node
 // The calibration of oxel's levels: each level plays game pairs against anchors of known strength on
-// one scale, Debian's stockfish with UCI_LimitStrength at several UCI_Elo values, against fairymax,
-// hoichess and phalanx, and against the levels next to it (which reach below stockfish's lowest
-// UCI_Elo); then one maximum-likelihood fit over all games, with the stockfish anchors fixed, gives
-// each level's Elo and its 95% interval. The table the engine carries (its "level" command) is set
-// beside the fit, so that a new build shows how far each level has drifted from it.
+// one scale, Debian's stockfish with UCI_LimitStrength at its UCI_Elo values, the two nearest to the
+// level; the levels below stockfish's lowest UCI_Elo also play the levels next to them, which carry
+// the scale down. Then one maximum-likelihood fit over all games, with the stockfish anchors fixed,
+// gives each level's Elo and its 95% interval. The table the engine carries (its "level" command) is
+// set beside the fit, so that a new build shows how far each level has drifted from it.
 //
-//   make calibrate ARGS='-pairs 8 -concurrency 8'
+// Games between the levels themselves stretch their gaps, as games of an engine against itself do:
+// they are played only where no anchor reaches. A game that an anchor loses on time says nothing of
+// the level's play (stockfish with UCI_LimitStrength spends nearly all of its clock, and on a loaded
+// machine it overruns it, or answers only after the runner's grace): the anchors get a move overhead,
+// and the fit leaves out the games an anchor lost on time or by a hang (-keepflags counts them),
+// which the output counts.
+//
+//   make calibrate ARGS='-pairs 8 -concurrency 6 -seed 1'
 //   node match/calibrate.mjs -help
 import fs from "node:fs";
 import os from "node:os";
@@ -25,31 +32,37 @@ const ROOT = path.dirname(HERE);
 
 export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
   -engine PROGRAM      the engine whose levels are calibrated (default build/oxel_tt)
-  -levels A-B          the levels to play (default 1-10)
+  -levels A-B          the levels to play (default 1-11)
   -pairs N             game pairs against each anchor (default 8); a level meets the anchors nearest
                        to its Elo in the engine's table, and the two levels above it (the four
                        lowest levels the three above) in two (four) times as many pairs
-  -anchors N           the anchors each level meets, within 450 of its Elo (default 2; full
-                       strength twice as many)
+  -anchors N           the stockfish anchors each level meets, the nearest to its Elo (default 2)
+  -guess FILE.json     the levels' Elo that choose their anchors, from an earlier calibration's fit
+                       (default: the engine's table)
+  -seed N              where in the openings each pairing starts (default 1): two runs with other
+                       seeds play other openings
   -tc TC               the clock (default 10+0.1)
   -concurrency N       games at once (default 8)
   -out FOLDER          where the games (calibration.pgn) and the fit (calibration.json) go
                        (default build-match/calibration)
-  -fit FILE.json       no games: fit again the games of an earlier calibration
+  -fit FILE.json       no games: fit again the games of an earlier calibration (written with the
+                       new fit to OUT/calibration.json)
+  -keepflags           fit the games an anchor lost on time or by a hang too (left out by default)
+  -levelgames all|unanchored
+                       fit every game between levels, or (the default) only those with a level that
+                       scored under 10% against stockfish's lowest, which no anchor measures
   -quiet               no line per pair`;
 
-// The anchors. Stockfish's UCI_Elo values are fixed points of the scale; the other engines' ratings
-// are fitted with the levels'. `guess` only chooses which levels meet them.
-const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
-export const ANCHORS = [
-  ...STOCKFISH_ELOS.map((elo) => ({
-    name: `stockfish-${elo}`, fixed: elo, guess: elo,
-    words: ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.UCI_LimitStrength=true", `option.UCI_Elo=${elo}`],
-  })),
-  { name: "fairymax", guess: 2390, words: ["cmd=fairymax", "proto=xboard"] },
-  { name: "hoichess", guess: 2300, words: ["cmd=hoichess", "proto=xboard"] },
-  { name: "phalanx", guess: 2800, words: ["cmd=phalanx", "proto=xboard"] },
-];
+// The anchors: stockfish's UCI_Elo values, fixed points of the scale, one thread and 16 MB as the
+// check with another runner sets them, and a move overhead of 100 ms. Stockfish with
+// UCI_LimitStrength spends nearly all of its clock at 10 s + 0.1 s; with the default overhead (10 ms)
+// it lost 147 of 440 games on time or by a hang in a calibration at a load above the machine's cores,
+// and those games were nearly all the points the levels took from it.
+export const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
+export const ANCHOR_WORDS = ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.Move Overhead=100", "option.UCI_LimitStrength=true"];
+export const ANCHORS = STOCKFISH_ELOS.map((elo) => ({ name: `stockfish-${elo}`, fixed: elo, guess: elo, words: [...ANCHOR_WORDS, `option.UCI_Elo=${elo}`] }));
+const LOWEST_ANCHOR = STOCKFISH_ELOS[0];
+const START_ATTEMPTS = 3;
 
 // The table the engine carries: "level" at its prompt lists each level's Elo and interval.
 export function storedTable(program) {
@@ -64,31 +77,73 @@ export function storedTable(program) {
   return table;
 }
 
-// Which pairings to play, each [first, second, pairs]. Each level meets the two levels above it
-// (the four lowest, whose games are quick and which lie below stockfish's lowest UCI_Elo, the three
-// above and in twice as many pairs), and the anchors nearest to its Elo in the engine's table, within
-// 450: two, and full strength, the level nearest to most anchors, four. Games between levels are
-// quick, and they get twice the pairs of an anchor's; the lowest and the highest level, which the
-// fit ties to the scale from one side only, get more.
-export function schedule(levels, table, anchorsPerLevel, pairs) {
+// Which pairings to play, each [first, second, pairs], from the levels' guessed Elo. Each level meets
+// the `anchorsPerLevel` stockfish anchors nearest to it in `pairs` pairs each (one only when it lies
+// more than 200 below the lowest). A level guessed below
+// stockfish's lowest + 150, which the anchors tie to the scale from above only, also meets the two
+// levels above it, in twice as many pairs (its games are quick); no other level meets another level.
+export function schedule(levels, guess, anchorsPerLevel, pairs) {
   const pairings = [];
-  const lowest = levels[0], highest = levels[levels.length - 1];
   for (const level of levels) {
-    const low = level <= 4;
-    for (const up of low ? [1, 2, 3] : [1, 2]) {
-      // The lowest level has no anchor but through the levels: half as many pairs again.
-      const times = level === lowest ? 6 : low ? 4 : 2;
-      if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, times * pairs]);
+    if (guess[level] < LOWEST_ANCHOR + 150) {
+      for (const up of [1, 2]) if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, 2 * pairs]);
     }
-    const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - table[level].elo) - Math.abs(b.guess - table[level].elo));
-    const count = level === 10 ? 2 * anchorsPerLevel : anchorsPerLevel;
-    for (const anchor of nearest.slice(0, count)) {
-      // The ends of the scale, which the fit ties to the anchors from one side only, twice the pairs.
-      const times = level === lowest || level === highest ? 2 : 1;
-      if (Math.abs(anchor.guess - table[level].elo) <= 450) pairings.push([`level-${level}`, anchor.name, times * pairs]);
-    }
+    // Far below the lowest anchor, the next one up would teach nothing: the lowest alone.
+    const count = guess[level] < LOWEST_ANCHOR - 200 ? Math.min(1, anchorsPerLevel) : anchorsPerLevel;
+    const nearest = [...ANCHORS].sort((a, b) => Math.abs(a.guess - guess[level]) - Math.abs(b.guess - guess[level]));
+    for (const anchor of nearest.slice(0, count)) pairings.push([`level-${level}`, anchor.name, pairs]);
   }
   return pairings;
+}
+
+// Whether stockfish, an anchor, lost the game on time, or by a hang (no move a second after its
+// clock ran out): on a loaded machine both are the machine's doing, not the level's.
+export function anchorFlagged(r) {
+  if ((r.reason !== "time" && r.reason !== "hang") || r.points === 0.5) return false;
+  const loser = r.points === 1 ? r.black : r.white;
+  return ANCHORS.some((a) => a.name === loser);
+}
+
+// A level the anchors do not measure: it scored under UNANCHORED of its points against the lowest
+// anchor (or met none), where a game says little more than that it lost.
+const UNANCHORED = 0.1;
+export function unanchoredLevels(results) {
+  const against = {};
+  for (const r of results) {
+    for (const [me, other, points] of [[r.white, r.black, r.points], [r.black, r.white, 1 - r.points]]) {
+      if (!me.startsWith("level-") || other !== ANCHORS[0].name) continue;
+      const a = against[me] || (against[me] = { points: 0, games: 0 });
+      a.points += points;
+      a.games += 1;
+    }
+  }
+  const levels = new Set(results.flatMap((r) => [r.white, r.black]).filter((p) => p.startsWith("level-")));
+  return new Set([...levels].filter((l) => !against[l] || against[l].points < UNANCHORED * against[l].games));
+}
+
+// The games the fit counts: all but those an anchor lost on time or by a hang (unless keepFlags),
+// and of the games between levels only those with a level the anchors do not measure (unless
+// levelGames is "all"): elsewhere they would stretch the anchored levels apart.
+export function countedGames(results, keepFlags, levelGames = "unanchored") {
+  const kept = keepFlags ? results : results.filter((r) => !anchorFlagged(r));
+  if (levelGames === "all") return kept;
+  const unanchored = unanchoredLevels(kept);
+  return kept.filter((r) => !(r.white.startsWith("level-") && r.black.startsWith("level-")) || unanchored.has(r.white) || unanchored.has(r.black));
+}
+
+// The games lost on time, by pairing: "a vs b": { games, flagged: { player: count } }.
+export function timeLosses(results) {
+  const by = {};
+  for (const r of results) {
+    const key = `${r.white} vs ${r.black}`.split(" vs ").sort().join(" vs ");
+    const p = by[key] || (by[key] = { games: 0, flagged: {} });
+    p.games++;
+    if ((r.reason === "time" || r.reason === "hang") && r.points !== 0.5) {
+      const loser = r.points === 1 ? r.black : r.white;
+      p.flagged[loser] = (p.flagged[loser] || 0) + 1;
+    }
+  }
+  return by;
 }
 
 // A player's engine words for the runner.
@@ -197,7 +252,7 @@ export function tableText(fit, results, table, levels) {
     lines.push(`${String(level).padStart(5)}  ${String(Math.round(f.elo)).padStart(5)} +-${String(Math.round(f.margin)).padStart(3)}  ${String(games).padStart(6)}  ${String(stored.elo).padStart(7)}  ${(drift >= 0 ? "+" : "") + Math.round(drift)}${flag}`);
   }
   const others = Object.keys(fit).filter((p) => !p.startsWith("level-")).sort((a, b) => fit[a].elo - fit[b].elo);
-  lines.push("", "anchors (stockfish fixed; the others fitted)");
+  lines.push("", "anchors (fixed)");
   for (const p of others) {
     const games = results.filter((r) => r.white === p || r.black === p).length;
     lines.push(`  ${p.padEnd(16)} ${String(Math.round(fit[p].elo)).padStart(5)}${fit[p].fixed ? "      " : ` +-${String(Math.round(fit[p].margin)).padStart(3)}`}  ${String(games).padStart(6)} games`);
@@ -223,7 +278,7 @@ function parseLevels(text) {
 }
 
 function parseCommandLine(argv) {
-  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-10", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 8, out: path.join(ROOT, "build-match", "calibration"), fit: null, quiet: false };
+  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-11", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, levelGames: "unanchored", quiet: false };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i], value = () => {
       if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
@@ -238,13 +293,17 @@ function parseCommandLine(argv) {
       case "-concurrency": o.concurrency = Number(value()); break;
       case "-out": o.out = path.resolve(value()); break;
       case "-fit": o.fit = path.resolve(value()); break;
+      case "-guess": o.guess = path.resolve(value()); break;
+      case "-seed": o.seed = Number(value()); break;
       case "-quiet": o.quiet = true; break;
+      case "-keepflags": o.keepFlags = true; break;
+      case "-levelgames": o.levelGames = value(); break;
       case "-h": case "-help": case "--help": o.help = true; break;
       default: throw new Error(`unknown option "${flag}"`);
     }
   }
-  for (const key of ["pairs", "anchors", "concurrency"]) {
-    if (!Number.isInteger(o[key]) || o[key] < (key === "anchors" ? 0 : 1)) throw new Error(`-${key} needs a whole number`);
+  for (const key of ["pairs", "anchors", "concurrency", "seed"]) {
+    if (!Number.isInteger(o[key]) || o[key] < (key === "anchors" || key === "seed" ? 0 : 1)) throw new Error(`-${key} needs a whole number`);
   }
   o.levelList = parseLevels(o.levels);
   return o;
@@ -263,11 +322,22 @@ function loadRecorder() {
   };
 }
 
+// The levels' guessed Elo: from an earlier fit where given, else the engine's table.
+export function guesses(table, fitFile) {
+  const guess = {};
+  for (const level of Object.keys(table)) guess[level] = table[level].elo;
+  if (fitFile) {
+    const fit = JSON.parse(fs.readFileSync(fitFile, "utf8")).fit;
+    for (const level of Object.keys(table)) if (fit[`level-${level}`]) guess[level] = Math.round(fit[`level-${level}`].elo);
+  }
+  return guess;
+}
+
 async function playAll(o, table, out) {
-  const pairings = schedule(o.levelList, table, o.anchors, o.pairs);
+  const pairings = schedule(o.levelList, guesses(table, o.guess), o.anchors, o.pairs);
   const jobs = [];
   pairings.forEach((pairing, p) => {
-    for (let k = 0; k < pairing[2]; k++) jobs.push({ pairing, openstart: 1 + ((p * 37 + k) % 500) });
+    for (let k = 0; k < pairing[2]; k++) jobs.push({ pairing, openstart: 1 + ((p * 37 + k + o.seed * 211) % 500) });
   });
   // The slow games first (those with anchors), so that the quick ones fill the end.
   jobs.sort((a, b) => Number(a.pairing[1].startsWith("level-")) - Number(b.pairing[1].startsWith("level-")));
@@ -275,6 +345,9 @@ async function playAll(o, table, out) {
   fs.mkdirSync(o.out, { recursive: true });
   const pgnFile = path.join(o.out, "calibration.pgn");
   fs.writeFileSync(pgnFile, "");
+  // Each game's result as it ends, one JSON line each, so that a run cut short keeps its games.
+  const partialFile = path.join(o.out, "results.jsonl");
+  fs.writeFileSync(partialFile, "");
   const results = [];
   let next = 0, done = 0;
   const started = Date.now();
@@ -284,11 +357,23 @@ async function playAll(o, table, out) {
       const job = jobs[next++];
       const [a, b] = job.pairing;
       const { options, engines } = parseArgs(["-engine", ...playerWords(a, o.engine), "-engine", ...playerWords(b, o.engine),
-        "-tc", o.tc, "-games", "2", "-openstart", String(job.openstart), "-quiet"]);
-      const { games } = await runMatch(options, engines, () => {});
+        "-tc", o.tc, "-games", "2", "-openstart", String(job.openstart), "-starttimeout", "60", "-quiet"]);
+      // An engine that does not start (a loaded machine can keep stockfish from answering for many
+      // seconds) costs the pair a new try, not the run.
+      let games = null;
+      for (let attempt = 1; !games; attempt++) {
+        try {
+          ({ games } = await runMatch(options, engines, () => {}));
+        } catch (error) {
+          if (attempt >= START_ATTEMPTS) throw error;
+          out(`${a} vs ${b}: ${error.message}; trying again`);
+        }
+      }
       for (const game of games) {
-        results.push({ white: game.white, black: game.black, points: pointsOf(game, game.white), reason: game.ending.reason });
+        const result = { white: game.white, black: game.black, points: pointsOf(game, game.white), reason: game.ending.reason };
+        results.push(result);
         fs.appendFileSync(pgnFile, gameToPgn(game, info));
+        fs.appendFileSync(partialFile, JSON.stringify(result) + "\n");
       }
       done++;
       if (!o.quiet) {
@@ -321,16 +406,26 @@ async function main() {
     const load = loadRecorder();
     const command = ["node", "match/calibrate.mjs", ...process.argv.slice(2)].join(" ");
     const { results, pgnFile, seconds } = await playAll(o, table, (line) => console.log(line));
-    record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seconds, load: load.stop(), pgn: pgnFile, results };
+    record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seed: o.seed, seconds, load: load.stop(), pgn: pgnFile, results };
   }
-  const fit = fitRatings(record.results, fixedRatings());
+  const counted = countedGames(record.results, o.keepFlags, o.levelGames);
+  const fit = fitRatings(counted, fixedRatings());
   record.fit = fit;
-  if (!o.fit) fs.writeFileSync(path.join(o.out, "calibration.json"), JSON.stringify(record, null, 1) + "\n");
+  record.fitted = `${o.keepFlags ? "all games" : "all games but those an anchor lost on time or by a hang"}; ${o.levelGames === "all" ? "every game between levels" : "games between levels only with a level under 10% against the lowest anchor"}`;
+  record.levelGames = o.levelGames;
+  record.keepFlags = Boolean(o.keepFlags);
+  // A new run's record, or an earlier run's fitted again: OUT/calibration.json.
+  fs.mkdirSync(o.out, { recursive: true });
+  fs.writeFileSync(path.join(o.out, "calibration.json"), JSON.stringify(record, null, 1) + "\n");
   const levels = o.levelList.filter((l) => table[l]);
   console.log("");
   console.log(`${record.results.length} games at ${record.tc}, ${record.concurrency} at a time, ${Math.round(record.seconds)} s; ${record.date}`);
   if (record.load) console.log(`load average (1 min, every 30 s): ${record.load.min.toFixed(1)} to ${record.load.max.toFixed(1)}, median ${record.load.median.toFixed(1)}`);
-  console.log(tableText(fit, record.results, table, levels));
+  console.log(tableText(fit, counted, table, levels));
+  const flags = Object.entries(timeLosses(record.results)).filter(([, p]) => Object.keys(p.flagged).length);
+  const flagged = flags.reduce((n, [, p]) => n + Object.values(p.flagged).reduce((a, b) => a + b, 0), 0);
+  console.log(`\ngames lost on time or by a hang: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}; the fit counts ${counted.length} games (${record.fitted})`);
+  for (const [key, p] of flags) console.log(`  ${key}: ${Object.entries(p.flagged).map(([who, n]) => `${who} ${n}`).join(", ")} of ${p.games}`);
   console.log("");
   console.log(markdownTable(fit, table, levels));
   return 0;

@@ -13,8 +13,8 @@
 #include "search/trace.h"
 
 // The side to move stands on its static score or tries a capture. There is no mate, stalemate or
-// fifty-move rule here: a side in check may still stand pat. The tracer's events are those of
-// alpha_beta (search/trace.h).
+// fifty-move rule here: a side in check may still stand pat (but for a level's mate sight). The tracer's events are
+// those of alpha_beta (search/trace.h).
 template <class Trace>
 int capture_search(int alpha, int beta) {
     const int incoming_alpha = alpha;
@@ -31,6 +31,8 @@ int capture_search(int alpha, int beta) {
         hash_move = entry->move;
     }
     if (search_ply >= MAX_PLY) return Trace::ply_limit(search_evaluation());
+    // A level sees a mate at its horizon (the engine's own search stands pat in check, as specified).
+    if (level_mate_sight && level_sees_mate_here()) return Trace::mate(search_ply - MATE_SCORE);
 
     const int stand_pat = search_evaluation();
     if (stand_pat >= beta) return Trace::stand_pat(beta_cutoff(stand_pat, beta, NO_HASH_MOVE, 0));
@@ -43,6 +45,10 @@ int capture_search(int alpha, int beta) {
     const bool has_captures = ply_start[search_ply] < ply_end[search_ply];
     MoveWalk walk = start_move_walk(hash_move, has_captures ? king_safety() : KingSafety{0, 0});
     for (Move move; make_next_move(walk, move);) {
+        if (level_far_blindness && level_overlooks_last_capture(move)) {
+            undo_move();
+            continue;
+        }
         const int x = -capture_search<Trace>(-beta, -alpha);
         undo_move();
         if (x <= alpha) continue;

@@ -210,12 +210,14 @@ void iterate_search(const SearchSettings &settings, int quiet) {
         // The clock abandoned the search: take back every move still on the board.
         while (search_ply != 0) undo_move();
         keep_finished_lines();
-        evaluation_noise = 0;
+        evaluation_noise = level_mate_sight = level_far_blindness = 0;
         evaluation_adjusted = false;
         return;
     }
     start_limits(settings.limits);
     evaluation_noise = level.noise;
+    level_mate_sight = level.mate_sight;
+    level_far_blindness = level.far_blindness;
     evaluation_adjusted = level.noise != 0 || play_to_win;
     search_progress = SearchProgress{};
     search_ply = 0;
@@ -233,8 +235,9 @@ void iterate_search(const SearchSettings &settings, int quiet) {
     for (int depth = 1; depth <= last_depth(level); ++depth) {
         start_iteration(depth);
         // The first iteration always ends (unless the front end's own limits stop it), so that every
-        // move has a score; a level's node budget counts from the second on.
-        if (depth == 2) limit_nodes_to_budget(level.nodes);
+        // move has a score; a level's node budget counts from the second on, or from the third for a
+        // level that sees every mate, so that it sees each mate in one the other side could reply with.
+        if (depth == (level.mate_sight >= 100 ? 3 : 2)) limit_nodes_to_budget(level.nodes);
         const int score = level.root_plays ? level_root_search(depth, level.candidate_margin)
                           : line_count > 1 ? search_root_lines<Trace>(depth)
                           : lab            ? lab_root_search<Trace>(*lab, depth, search_progress.finished_score)
@@ -248,7 +251,7 @@ void iterate_search(const SearchSettings &settings, int quiet) {
         first_iteration_running = false;
         if (!root_can_move || mate_limit_reached(limits_in_force().mate, score) || stop_held) break;
     }
-    evaluation_noise = 0;
+    evaluation_noise = level_mate_sight = level_far_blindness = 0;
     evaluation_adjusted = false;
 }
 

@@ -28,17 +28,18 @@ namespace {
 // the README's table); the last level is the engine itself, whose other fields are not read.
 // clang-format off
 constexpr Level LEVELS[LEVEL_COUNT] = {
-    // elo  +-  guard  depth  nodes  noise  margin  temperature
-    {1051, 63, 400, 1, 1000, 300, 500, 250},
-    {1211, 60, 200, 1, 1000, 80, 110, 55},
-    {1320, 57, 200, 1, 1000, 30, 40, 20},
-    {1501, 56, 200, 2, 4000, 60, 80, 40},
-    {1671, 60, 200, 3, 8000, 60, 80, 40},
-    {1825, 64, 200, 3, 8000, 30, 40, 20},
-    {2053, 67, 200, 4, 15000, 12, 12, 6},
-    {2270, 74, 200, 7, 80000, 8, 8, 4},
-    {2410, 76, 200, 20, 800000, 2, 3, 2},
-    {2506, 66, 0, 0, 0, 0, 0, 0},
+    // elo  +-  guard  depth  nodes  noise  margin  temperature  mate sight  far blindness
+    {180, 191, 200, 1, 1000, 40, 120, 60, 35, 75},
+    {442, 172, 200, 1, 1000, 30, 80, 40, 60, 45},
+    {596, 159, 200, 1, 1000, 30, 40, 20, 85, 20},
+    {994, 115, 200, 2, 4000, 60, 80, 40, 100, 0},
+    {1135, 121, 200, 3, 8000, 60, 80, 40, 100, 0},
+    {1285, 97, 200, 3, 8000, 30, 40, 20, 100, 0},
+    {1414, 85, 200, 4, 15000, 12, 12, 6, 100, 0},
+    {1504, 106, 200, 5, 30000, 10, 10, 5, 100, 0},
+    {1689, 88, 200, 7, 80000, 8, 8, 4, 100, 0},
+    {1804, 105, 200, 20, 800000, 2, 3, 2, 100, 0},
+    {1807, 106, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 // clang-format on
 
@@ -58,6 +59,9 @@ constexpr int GUARD_PIECE = 200;
 constexpr int THREAT = 200;
 constexpr int GUARD_ATTACKED = 100;
 
+// The salts that keep a level's draws apart: the mate it sees, the captures it overlooks.
+constexpr uint64_t MATE_SALT = 0x6d617465ull, CAPTURE_SALT = 0x63617074ull;
+
 // splitmix64's output for the state x: every bit of the word stirs every bit of the result.
 uint64_t mix(uint64_t x) { return splitmix64(x); }
 
@@ -74,6 +78,22 @@ RootScore iteration_scores[MAX_PLY_MOVES];  // the running iteration's
 RootScore root_scores[MAX_PLY_MOVES];       // the last finished iteration's
 int iteration_count, root_count;
 
+// The guard's verdict on each root move, made before the search from the exchanges each move allows:
+// the material it keeps, and whether the guard lets it be played.
+struct Guarded {
+    Move move;
+    int kept;
+    bool allowed;
+};
+Guarded guarded[MAX_PLY_MOVES];
+int guarded_count;
+
+bool guard_allows(Move m) {
+    for (int i = 0; i < guarded_count; ++i)
+        if (guarded[i].move == m) return guarded[i].allowed;
+    return true;
+}
+
 }  // namespace
 
 int level_root_search(int depth, int candidate_margin) {
@@ -87,13 +107,18 @@ int level_root_search(int depth, int candidate_margin) {
     keep_root_moves();
     if (pv_follow) boost_pv_move();
     int best = -MATE_SCORE;
+    // The floor lies the margin below the best move the guard allows, so that every allowed move
+    // near it has an exact score, also when the best of all is set aside.
+    int best_allowed = -MATE_SCORE;
+    bool allowed_seen = false;
     iteration_count = 0;
     MoveWalk walk = start_move_walk(hash_move, safety);
     for (Move move; make_next_move(walk, move);) {
-        int floor = iteration_count == 0 ? -MATE_SCORE : best - candidate_margin;
+        int floor = allowed_seen ? best_allowed - candidate_margin : -MATE_SCORE;
         if (floor < -MATE_SCORE) floor = -MATE_SCORE;
         const int x = -alpha_beta(-MATE_SCORE, -floor, depth - 1);
         undo_move();
+        if (guard_allows(move) && (!allowed_seen || x > best_allowed)) best_allowed = x, allowed_seen = true;
         iteration_scores[iteration_count++] = RootScore{move, x};
         if (iteration_count == 1 || x > best) {
             best = x;
@@ -125,6 +150,10 @@ int material_after_exchanges(int alpha, int beta) {
     if (ply_start[search_ply] == ply_end[search_ply]) return alpha;
     MoveWalk walk = start_move_walk(NO_HASH_MOVE, king_safety());
     for (Move move; make_next_move(walk, move);) {
+        if (level_far_blindness && level_overlooks_last_capture(move)) {
+            undo_move();
+            continue;
+        }
         const int x = -material_after_exchanges(-beta, -alpha);
         undo_move();
         if (x > alpha) {
@@ -155,6 +184,47 @@ int material_kept(Move m) {
     return kept;
 }
 
+// A king's move that is not castling.
+bool is_king_step(Move m) {
+    return board_piece[m.from_square] == KING && std::abs(int(m.to_square) - int(m.from_square)) != 2;
+}
+
+int best_root_score() {
+    int best = -MATE_SCORE - 1;
+    for (int i = 0; i < root_count; ++i)
+        if (root_scores[i].score > best) best = root_scores[i].score;
+    return best;
+}
+
+// The guard's verdict on every legal root move (guarded[]): a move after whose exchanges the side
+// keeps `guard` less material than it has now, or than the best move keeps when no move keeps as
+// much, is set aside. When a piece is attacked already (as the level sees it), the guard is
+// GUARD_ATTACKED and the exchanges are judged with full sight: a level that sees its piece attacked
+// saves it, even where it would overlook a capture from afar.
+void judge_root_moves(int guard) {
+    const int saved_blindness = level_far_blindness;
+    if (material_threatened() >= THREAT) {
+        if (guard > GUARD_ATTACKED) guard = GUARD_ATTACKED;
+        level_far_blindness = 0;
+    }
+    generate_moves();
+    keep_root_moves();
+    guarded_count = 0;
+    int best_kept = -MATE_SCORE;
+    for (int i = ply_start[0]; i < ply_end[0]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!do_move(m)) continue;
+        undo_move();
+        const int kept = material_kept(m);
+        guarded[guarded_count++] = Guarded{m, kept, true};
+        if (kept > best_kept) best_kept = kept;
+    }
+    level_far_blindness = saved_blindness;
+    const int now = material_of(side_to_move) - material_of(side_waiting);
+    const int reference = best_kept < now ? best_kept : now;
+    for (int i = 0; i < guarded_count; ++i) guarded[i].allowed = guarded[i].kept > reference - guard;
+}
+
 // A number in [0, 1) drawn from the game's seed, the position and the moves played.
 double seeded_unit() {
     const uint64_t r = mix(game_seed ^ mix(level_key() ^ mix(uint64_t(game_length))));
@@ -166,7 +236,7 @@ double seeded_unit() {
 // has now, or than the best move keeps when no move keeps as much (unless it mates); of the rest,
 // those within the margin of the best score are the candidates, and the seed chooses among them by a
 // softmax of their scores, or the best is taken without variety.
-Move choose_root_move(int margin, int temperature, int guard) {
+Move choose_root_move(int margin, int temperature) {
     // A first iteration that the GUI's limits cut short: the moves it had searched.
     if (root_count == 0) {
         std::memcpy(root_scores, iteration_scores, sizeof(RootScore) * size_t(iteration_count));
@@ -174,19 +244,13 @@ Move choose_root_move(int margin, int temperature, int guard) {
     }
     if (root_count == 0) return pv_moves[0][0];
     bool allowed[MAX_PLY_MOVES];
-    int kept[MAX_PLY_MOVES];
-    int best_kept = -MATE_SCORE;
-    for (int i = 0; i < root_count; ++i) {
-        kept[i] = material_kept(root_scores[i].move);
-        if (kept[i] > best_kept) best_kept = kept[i];
-    }
-    const int now = material_of(side_to_move) - material_of(side_waiting);
-    const int reference = best_kept < now ? best_kept : now;
-    if (guard > GUARD_ATTACKED && material_threatened() >= THREAT) guard = GUARD_ATTACKED;
     int best = -MATE_SCORE - 1, best_index = 0, best_allowed = -MATE_SCORE - 1, best_allowed_index = -1;
+    const bool walks_matter = !side_in_check(side_to_move) && piece_count[side_waiting][QUEEN] > 0;
     for (int i = 0; i < root_count; ++i) {
         const int score = root_scores[i].score;
-        allowed[i] = kept[i] > reference - guard || (is_mate_score(score) && score > 0);
+        allowed[i] = guard_allows(root_scores[i].move) || (is_mate_score(score) && score > 0);
+        // With the other queen on the board and no check, a king steps only as the best move.
+        if (walks_matter && is_king_step(root_scores[i].move) && score < best_root_score()) allowed[i] = false;
         if (score > best) best = score, best_index = i;
         if (allowed[i] && score > best_allowed) best_allowed = score, best_allowed_index = i;
     }
@@ -216,6 +280,27 @@ bool variety_wanted = false;
 uint64_t seed_setting = 0;
 uint64_t game_seed = 1;
 int evaluation_noise = 0;
+int level_mate_sight = 0;
+int level_far_blindness = 0;
+
+// A draw in [0, 100) for the position and a salt, fixed by the game's seed.
+static int seeded_percent(uint64_t salt) { return int(mix(level_key() ^ mix(game_seed ^ salt)) % 100); }
+
+bool level_sees_mate_here() {
+    if (!side_in_check(side_to_move)) return false;
+    if (level_mate_sight < 100 && seeded_percent(MATE_SALT) >= level_mate_sight) return false;
+    generate_moves();
+    return move_word(first_legal_move()) == 0;
+}
+
+bool level_overlooks_last_capture(Move m) {
+    const int piece = board_piece[m.to_square];
+    if (piece != BISHOP && piece != ROOK && piece != QUEEN) return false;
+    const int files = std::abs(int(m.to_square % 8) - int(m.from_square % 8));
+    const int ranks = std::abs(int(m.to_square / 8) - int(m.from_square / 8));
+    if ((files > ranks ? files : ranks) < 3) return false;
+    return seeded_percent(CAPTURE_SALT ^ (uint64_t(m.from_square) << 8 | m.to_square)) < level_far_blindness;
+}
 
 int adjusted_evaluation() {
     if (play_to_win && known_draw()) return 0;
@@ -247,8 +332,10 @@ void print_levels() {
         if (i == FULL_STRENGTH)
             std::printf("full strength\n");
         else
-            std::printf("depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d\n", l.depth,
-                        l.nodes, l.noise, l.choice_margin, l.temperature, l.guard);
+            std::printf(
+                "depth %d, %lld nodes, noise +-%d, chooses within %d by softmax %d, guard %d, sees %d%% of mates, "
+                "overlooks %d%% of captures from afar\n",
+                l.depth, l.nodes, l.noise, l.choice_margin, l.temperature, l.guard, l.mate_sight, l.far_blindness);
     }
     std::printf("Level in force: %d.\n", current_level);
 }
@@ -278,11 +365,18 @@ void search_at_level(const SearchLimits &limits, int quiet) {
         search.depth = level.depth;
         search.nodes = level.nodes;
         search.noise = level.noise;
+        search.mate_sight = level.mate_sight;
+        search.far_blindness = level.far_blindness;
     }
     root_count = 0;
+    // The guard judges with the level's sight, as its search does.
+    level_far_blindness = search.far_blindness;
+    judge_root_moves(full ? GUARD_PIECE : level.guard);
     iterate_search({limits, search}, quiet);
-    const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature,
-                                    full ? GUARD_PIECE : level.guard);
+    level_far_blindness = search.far_blindness;
+    const Move m = choose_root_move(search.candidate_margin, full ? VARIETY_TEMPERATURE : level.temperature);
+    guarded_count = 0;
+    level_far_blindness = 0;
     // Another move than the line's first: the line is that move alone (a pondering GUI is given no
     // reply to a move that was not played), and UCI prints it with its score, so that the last line
     // names the move played.

@@ -11,7 +11,7 @@
 #include "search/limits.h"
 #include "search/play_to_win.h"
 
-constexpr int LEVEL_COUNT = 10;
+constexpr int LEVEL_COUNT = 11;
 constexpr int FULL_STRENGTH = LEVEL_COUNT;
 
 // How a level plays. A level's Elo is the calibrated one (make calibrate), on the scale of Debian's
@@ -25,6 +25,9 @@ struct Level {
     int noise;          // the evaluation's noise, +- this many centipawns, fixed by seed and position
     int choice_margin;  // root moves within this of the best are candidates...
     int temperature;    // ...chosen by a softmax of their scores with this temperature
+    int mate_sight;     // the share (%) of positions at its horizon in which it sees a mate there
+    int far_blindness;  // the share (%) of captures by a bishop, rook or queen from three or more
+                        // squares away that it overlooks, in its search and its guard
 };
 const Level &level_settings(int level);
 
@@ -60,6 +63,16 @@ int level_root_search(int depth, int candidate_margin);
 
 // The amplitude of the evaluation's noise in the running search: 0 but in a level's.
 extern int evaluation_noise;
+
+// A level's sight, in force while its search runs (both 0 in the engine's own search, which never
+// reads the functions below): the share of horizon positions in which a mate is seen, and the share
+// of captures from afar that are overlooked.
+extern int level_mate_sight;
+extern int level_far_blindness;
+// Whether the side to move, at a leaf of the capture search, is mated and the level sees it.
+bool level_sees_mate_here();
+// Whether the level overlooks the capture just made (it is on the board, not yet taken back).
+bool level_overlooks_last_capture(Move m);
 
 // The evaluation that the searchers stand on: the position's own, with the noise of a level's search;
 // a draw where the search plays to win and the position is a known draw (search/known_draws.h). The

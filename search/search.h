@@ -18,6 +18,9 @@ struct LevelSearch {
     int depth = INT_MAX;          // iterations at most
     long long nodes = LLONG_MAX;  // the node budget, in force from the second iteration on
     int noise = 0;                // the evaluation's noise, +- this many centipawns
+    int mate_sight = 0;           // the share (%) of horizon positions in which a mate is seen (0: none);
+                                  // at 100 the node budget counts from the third iteration on
+    int far_blindness = 0;        // the share (%) of captures from afar overlooked
 };
 
 // What a search is handed: its limits, at a level the level's settings, and whether the lab searches

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The levels in order: a short gauntlet with the match runner at a fast clock, in which each level
 meets the level three above it, and the higher must score more than half. Three levels apart are some
-400 Elo in the README's table, at which the lower one wins a game in ten; this checks the order of the
+300 to 450 Elo in the README's table, at which the lower one wins a game in ten or fewer; this checks the order of the
 levels, not their Elo, which the calibration (make calibrate) measures.
 
   gauntlet_test.py PROGRAM OUT_DIR"""
 import os
+import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "match"))
@@ -18,8 +20,10 @@ STEP = 3
 def main():
     program, out = sys.argv[1:3]
     node = match_env.prepare("the levels' gauntlet")["node"]
+    listing = subprocess.run([program], input="level\nbye\n", stdout=subprocess.PIPE, text=True).stdout
+    levels = len(re.findall(r"^(?:oxel> )?\s*\d+\s+\d+ \+-", listing, re.M))
     failures = []
-    for low in range(1, 11 - STEP):
+    for low in range(1, levels + 1 - STEP):
         high = low + STEP
         folder = os.path.join(out, f"level-{low}-{high}")
         proc, data = match_env.run_match(node, [

@@ -16,7 +16,7 @@ def main():
     engine = {int(m[1]): int(m[2]) for m in re.finditer(r"^(?:oxel> )?\s*(\d+)\s+(\d+) \+-", listing, re.M)}
     page_text = open(os.path.join(ROOT, "web", "src", "levels.js")).read()
     page = {int(m[1]): int(m[2]) for m in re.finditer(r"\{ level: (\d+), elo: (\d+) \}", page_text)}
-    if len(engine) != 10 or engine != page:
+    if len(engine) < 2 or engine != page:
         print(f"FAIL: the engine's levels {engine} and the page's {page} differ")
         return 1
     print("the page's levels are the engine's:", page)

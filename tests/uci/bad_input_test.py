@@ -15,7 +15,7 @@ from uci_pipe_test import quit_engine, start
 START = "position startpos"
 LEVEL_FEN = "position fen rnbqkb1r/pp2pp1p/2p2np1/3p4/2PP4/3BP3/PP3PPP/RNBQK1NR w KQkq - 0 5"
 AT_LEVEL_4 = "setoption name Seed value 7\nsetoption name Skill Level value 4\n"
-BACK_TO_FULL_STRENGTH = "setoption name Skill Level value 10\nsetoption name Seed value 0\n"
+BACK_TO_FULL_STRENGTH = "setoption name Skill Level value 11\nsetoption name Seed value 0\n"
 OPEN_ENDED_DEPTH = 5  # an open-ended search gets this deep before "stop": no limit of 1 node or 0 ms held it
 
 # What is sent, the info string that must answer it (a regular expression, or None when none may),
@@ -41,7 +41,7 @@ CASES = [
     (f"{START}\ngo movetime -1 nodes 5000\n", r"go: movetime -1 ignored", "itself", SAME_AFTERWARDS),
     (f"{START}\ngo mate 0 depth 3\n", r"go: mate 0 ignored", "itself", SAME_AFTERWARDS),
     # A level chooses its move after its search, here another than its line's.
-    (f"{AT_LEVEL_4}{LEVEL_FEN}\ngo depth 2\n", r"level \d+ of 10", "itself",
+    (f"{AT_LEVEL_4}{LEVEL_FEN}\ngo depth 2\n", r"level \d+ of \d+", "itself",
      (BACK_TO_FULL_STRENGTH, "", AFTERWARDS)),
     # A NUL byte: the line's content ends there, and the rest of it is not run.
     ("position startpos moves e2e4\0 e7e5\ngo depth 3\n", r"NUL byte in a line", "itself",

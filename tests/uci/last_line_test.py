@@ -17,6 +17,7 @@ LIMITS = ["movetime 5", "movetime 20", "movetime 60", "nodes 1", "nodes 3000", "
 # The options of each round, and how many of the positions it searches. A fixed seed replays a level's
 # choices.
 ROUNDS = [([], POSITIONS), (["Variety value true", "Seed value 1"], 10), (["Skill Level value 3", "Seed value 1"], 10),
+          (["Skill Level value 6", "Seed value 4"], 10),
           (["Skill Level value 8", "Seed value 1"], 10)]
 
 

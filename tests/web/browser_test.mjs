@@ -9,7 +9,7 @@
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { startServer, launch, Run } from './browser/harness.mjs';
-import { playGame, promotion, searchControls, flipping, levels } from './browser/play.mjs';
+import { playGame, promotion, searchControls, flipping, levels, followsPlayer } from './browser/play.mjs';
 import { analysis } from './browser/analysis.mjs';
 import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
@@ -19,7 +19,7 @@ import { searchLab } from './browser/lab.mjs';
 import { replacing, setUpErrors, choiceWhileLoading } from './browser/replace.mjs';
 
 const SCENARIOS = {
-  playGame, promotion, searchControls, flipping, levels, analysis, clocks, endings, keptAndShared, sound, darkMode,
+  playGame, promotion, searchControls, flipping, levels, followsPlayer, analysis, clocks, endings, keptAndShared, sound, darkMode,
   accessibility, phone, searchView, searchLab, replacing, setUpErrors, choiceWhileLoading,
 };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.

@@ -3,18 +3,19 @@
 // below full strength is set through UCI's Skill Level, and each game gets a seed of its own, so
 // that the page's fresh runs (one process a move) play one game and not a new one at every move.
 export const LEVELS = [
-  { level: 10, elo: 2506 },
-  { level: 9, elo: 2410 },
-  { level: 8, elo: 2270 },
-  { level: 7, elo: 2053 },
-  { level: 6, elo: 1825 },
-  { level: 5, elo: 1671 },
-  { level: 4, elo: 1501 },
-  { level: 3, elo: 1320 },
-  { level: 2, elo: 1211 },
-  { level: 1, elo: 1051 },
+  { level: 11, elo: 1807 },
+  { level: 10, elo: 1804 },
+  { level: 9, elo: 1689 },
+  { level: 8, elo: 1504 },
+  { level: 7, elo: 1414 },
+  { level: 6, elo: 1285 },
+  { level: 5, elo: 1135 },
+  { level: 4, elo: 994 },
+  { level: 3, elo: 596 },
+  { level: 2, elo: 442 },
+  { level: 1, elo: 180 },
 ];
-export const FULL_STRENGTH = 10;
+export const FULL_STRENGTH = 11;
 
 // The choice's text: "level 4, about 1220 Elo"; the top is the engine itself.
 export function levelName({ level, elo }) {

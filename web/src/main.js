@@ -16,7 +16,8 @@ import { playedWords, positionWords } from './words.js';
 import * as store from './store.js';
 import * as controls from './settings.js';
 import * as panels from './panels.js';
-import { fillLevelChoice, levelSetup, newSeed, FULL_STRENGTH } from './levels.js';
+import { fillLevelChoice, levelSetup, newSeed, FULL_STRENGTH, LEVELS } from './levels.js';
+import * as rating from './rating.js';
 
 const $ = (id) => document.getElementById(id);
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
@@ -58,6 +59,8 @@ let loading = true;      // while the engine loads, the controls that need it ar
 let setUpPending = null; // a set-up whose position the engine is checking: {fen}; the old position is left
 
 let gameSeed = newSeed();  // the level's choices in this game follow it
+let proposal = null;  // the level that follows the player, for the next game (rating.js)
+rating.showKept(LEVELS, $('rating'));
 
 function engineName() {
   return settings.build === 'oxel_tt' ? 'oxel_tt (hashing)' : 'oxel (plain)';
@@ -501,6 +504,13 @@ function newClocks() {
 
 function newGame(fen = START_FEN) {
   abandonSearchOfRecord();
+  // The level proposed after the last game, unless the player has chosen another since.
+  if (proposal && $('level').value === proposal.from) {
+    $('level').value = proposal.value;
+    settings = controls.readSettings();
+    keep();
+  }
+  proposal = null;
   clearErrors();
   gameSeed = newSeed();
   paused = false;
@@ -554,6 +564,7 @@ function takeBack() {
 
 function endGame(end) {
   ended = describe(end);
+  if (playing()) proposal = rating.afterGame(ended, settings.human, settings.level, LEVELS, $('rating'));
   if (clocks) clocks.pause();
   abandonSearchOfRecord();
   sounds.play('end');

@@ -5,6 +5,7 @@ import {
   recordLength, waitForMyMove, checkRecord, squareBox, clickMove, typeMove, boardPlacement, thinkingRows,
   setThinking, setSide, setUp, boardTurned, engineCaughtUp,
 } from './harness.mjs';
+import { LEVELS } from '../../../web/src/levels.js';
 
 async function checkBreakdown(run, page) {
   const fen = await fenOf(page);
@@ -226,7 +227,7 @@ export async function levels(run) {
   const page = await run.page();
   await open(page, run.url);
   const names = await combo(page, 'Level').locator('option').allTextContents();
-  if (names.length !== 10 || !/^full strength, about \d+ Elo$/.test(names[0]) || !/^level 1, about \d+ Elo$/.test(names[9]))
+  if (names.length !== LEVELS.length || !/^full strength, about \d+ Elo$/.test(names[0]) || !/^level 1, about \d+ Elo$/.test(names[names.length - 1]))
     fail(`the level choice lists ${JSON.stringify(names)}`);
   await setThinking(page, 'movetime', 0.5);
   await combo(page, 'Level').selectOption('1');
@@ -249,5 +250,53 @@ export async function levels(run) {
   await setSide(page, 'w');
   await combo(page, 'Level').selectOption('full');
   console.log('  level 1: its thinking not shown; analysis at full strength');
+  await page.context().close();
+}
+
+// The level that follows the player: each game resigned against a level lowers the estimate shown
+// below the Level choice, and the next new game starts at the level nearest it; a level chosen by
+// hand after the game stays chosen.
+export async function followsPlayer(run) {
+  const page = await run.page();
+  await open(page, run.url);
+  await setThinking(page, 'depth', 1);
+  const rating = page.locator('#rating');
+  if ((await rating.textContent()).trim()) fail(`an estimate is shown before any game: "${await rating.textContent()}"`);
+  const banner = page.getByRole('region', { name: 'Game over' });
+  let level = '7';
+  await combo(page, 'Level').selectOption(level);
+  await gameButton(page, 'New game').click();
+  const shown = [];
+  for (let game = 1; game <= 2; game++) {
+    await clickMove(page, 'e2', 'e4');
+    await waitForMyMove(page, `the level's answer in game ${game}`, 20, 2);
+    await gameButton(page, 'Resign').click();
+    await waitFor('the game-over banner', () => banner.isVisible(), 10);
+    const text = (await rating.textContent()).trim();
+    const m = /^Your rating: about (\d+) ± (\d+) \((\d+) games? against the levels\); level (\d+) is proposed\.$/.exec(text);
+    if (!m || Number(m[3]) !== game) fail(`after game ${game} the estimate reads "${text}"`);
+    shown.push({ elo: Number(m[1]), margin: Number(m[2]), proposed: m[4] });
+    await banner.getByRole('button', { name: 'New game' }).click();
+    await waitForMyMove(page, `a new game after game ${game}`, 10, 0);
+    const now = await combo(page, 'Level').inputValue();
+    if (now !== shown[game - 1].proposed) fail(`the new game plays level ${now}, not the proposed ${shown[game - 1].proposed}`);
+    if (Number(now) >= Number(level)) fail(`a lost game did not lower the level: ${level} then ${now}`);
+    level = now;
+  }
+  if (!(shown[1].elo < shown[0].elo && shown[1].margin < shown[0].margin)) fail(`the estimate did not fall and narrow: ${JSON.stringify(shown)}`);
+  await run.shot(page, 'level-follows.png');
+  // Chosen by hand after the game: the choice stays.
+  await clickMove(page, 'e2', 'e4');
+  await waitForMyMove(page, 'the answer in game 3', 20, 2);
+  await gameButton(page, 'Resign').click();
+  await waitFor('the game-over banner', () => banner.isVisible(), 10);
+  await combo(page, 'Level').selectOption('9');
+  await banner.getByRole('button', { name: 'New game' }).click();
+  await waitForMyMove(page, 'a new game at the level chosen', 10, 0);
+  if ((await combo(page, 'Level').inputValue()) !== '9') fail('the level chosen by hand was replaced by the proposal');
+  // The estimate is kept: a reload shows it again.
+  await page.reload();
+  await waitFor('the kept estimate', async () => /\(3 games against the levels\)/.test(await rating.textContent()), 10);
+  console.log(`  the estimate after two lost games: ${JSON.stringify(shown)}; kept over a reload`);
   await page.context().close();
 }
