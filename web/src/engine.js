@@ -19,7 +19,7 @@ export function sharedMemoryWorks() {
 export function parseInfo(line) {
   const words = line.trim().split(/\s+/);
   if (words[0] !== 'info' || !words.includes('depth') || !words.includes('pv')) return null;
-  const info = { depth: 0, score: null, nodes: 0, nps: 0, time: 0, pv: [] };
+  const info = { depth: 0, multipv: 1, score: null, nodes: 0, nps: 0, time: 0, pv: [] };
   for (let i = 1; i < words.length; i++) {
     const word = words[i];
     if (word === 'pv') {

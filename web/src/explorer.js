@@ -67,6 +67,11 @@ function scoreText(score) {
   return String(score).replace('-', '−');
 }
 
+// A bound of the window: the engine's ±10000, beyond any score, said as infinity.
+function bound(value) {
+  return value >= 10000 ? '∞' : value <= -10000 ? '−∞' : String(value);
+}
+
 export class Explorer {
   // board: the page's board (board.js); build(): the engine build the page plays with;
   // onClose(): the page takes the board back.
@@ -383,7 +388,7 @@ export class Explorer {
     if (!san) this.sanSoon(node);
     depth.textContent = t.depth[node] === 0 ? 'qs' : `d${t.depth[node]}${t.check[node] ? '+1' : ''}`;
     depth.title = t.depth[node] === 0 ? 'the capture search' : `depth ${t.depth[node]}${t.check[node] ? ', one more for the check' : ''}`;
-    window_.textContent = `[${t.alpha[node]}, ${t.beta[node]}]`;
+    window_.textContent = `[${bound(t.alpha[node])}, ${bound(t.beta[node])}]`;
     const kind = t.kind(node);
     const open = t.endOf(node) === 'o';
     score.textContent = open ? '…' : `${KIND_WORDS[kind]} ${scoreText(t.score[node])}`;
