@@ -19,11 +19,12 @@ import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
 import { searchView, searchSpeed } from './browser/search.mjs';
+import { searchLab } from './browser/lab.mjs';
 import { replacing, setUpErrors, choiceWhileLoading } from './browser/replace.mjs';
 
 const SCENARIOS = {
   playGame, promotion, searchControls, flipping, levels, followsPlayer, analysis, variations, review, lines, clocks, endings,
-  keptAndShared, sound, darkMode, accessibility, axe, phone, searchView, replacing, setUpErrors, choiceWhileLoading,
+  keptAndShared, sound, darkMode, accessibility, axe, phone, searchView, searchLab, replacing, setUpErrors, choiceWhileLoading,
 };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.
 const BENCHMARKS = { searchSpeed };
