@@ -35,11 +35,54 @@ const char *kind_of(const TraceNode &node) {
 
 const char *bound_name(int bound) { return bound == TT_EXACT ? "exact" : bound == TT_LOWER ? "at least" : "at most"; }
 
+// The move's text, the null move's "0000" among them.
+const char *node_move_label(const TraceNode &node, char text[6], const char *none) {
+    if (node.how & TRACE_NULL_CHILD) return "0000";
+    return move_label(node.move, text, none);
+}
+
+// How the lab entered a node, after its line in the tree; nothing for the specified search.
+void print_how(const TraceNode &node) {
+    if (node.how & TRACE_NULL_CHILD) std::printf("; null move, reduced by %d", node.reduction);
+    if (node.how & TRACE_ASPIRATION)
+        std::printf(node.how & TRACE_WIDER_WINDOW ? "; aspiration failed: searched again in a wider window"
+                                                  : "; aspiration window");
+    if (node.how & TRACE_REDUCED) std::printf("; reduced by %d", node.reduction);
+    if ((node.how & TRACE_RE_SEARCH) && node.ply > 0)
+        std::printf(node.how & TRACE_ZERO_WINDOW ? "; re-search at full depth" : "; re-search with the full window");
+    if ((node.how & TRACE_ZERO_WINDOW) && !(node.how & TRACE_NULL_CHILD)) std::printf("; zero window");
+}
+
+const char *const prune_names[TRACE_PRUNE_REASONS] = {"futility", "late-move", "losing-capture", "reverse-futility"};
+
+// A line that is no node: a move the lab did not search, or the note of a reverse-futility cut.
+void print_pruned(const TracePruned &line, bool compact) {
+    char text[6];
+    if (compact) {
+        std::printf("x %d %s %s %d %d %d\n", line.ply, move_label(line.move, text, "-"), prune_names[line.reason],
+                    line.a, line.b, line.c);
+        return;
+    }
+    std::printf("%*sx %s ", 2 * line.ply, "", move_label(line.move, text, "-"));
+    switch (line.reason) {
+    case TRACE_FUTILITY:
+        std::printf("pruned: futility, static %d + margin %d <= alpha %d\n", line.a, line.b, line.c);
+        break;
+    case TRACE_LATE_MOVE:
+        std::printf("pruned: late move, quiet move %d at depth %d, beyond %d\n", line.a, line.b, line.c);
+        break;
+    case TRACE_LOSING_CAPTURE: std::printf("pruned: losing capture, exchange %d\n", line.a); break;
+    default:
+        std::printf("not searched: reverse futility, static %d - margin %d >= beta %d\n", line.a, line.b, line.c);
+        break;
+    }
+}
+
 // One node of the tree: its move, depth, window, score and kind, and why it ended.
 void print_tree_node(const TraceNode &node) {
     char text[6];
     std::printf("%*s%c %s ", 2 * node.ply, "", node.flags & TRACE_ON_PV ? '*' : '-',
-                move_label(node.move, text, "root"));
+                node_move_label(node, text, "root"));
     if (node.depth == 0)
         std::printf("qs");
     else
@@ -68,27 +111,35 @@ void print_tree_node(const TraceNode &node) {
         case TRACE_FIFTY_MOVES: std::printf("fifty-move rule"); break;
         case TRACE_PLY_LIMIT: std::printf("ply limit"); break;
         case TRACE_REPETITION: std::printf("repetition"); break;
+        case TRACE_NULL_CUT: std::printf("null-move cut-off"); break;
+        case TRACE_STATIC_CUT: std::printf("reverse futility"); break;
         }
     }
     if ((node.flags & TRACE_TABLE_HIT) && node.end != TRACE_TABLE)
         std::printf("; table: %s %d at depth %d, move %s", bound_name(bound_of(node)), node.table_score,
                     node.table_depth, move_label(node.table_move, text, "none"));
+    print_how(node);
     std::printf("\n");
 }
 
-const char end_letters[TRACE_END_KINDS + 1] = "oactsmnflr";  // by TraceEnd
-const char bound_letters[] = "ule";                          // by bound: TT_UPPER, TT_LOWER, TT_EXACT
+const char end_letters[TRACE_END_KINDS + 1] = "oactsmnflrzv";  // by TraceEnd
+const char bound_letters[] = "ule";                            // by bound: TT_UPPER, TT_LOWER, TT_EXACT
 
 // One node in the compact form: ply, move, depth, check extension, window, score, end, moves listed,
 // and the table's entry when the table held the position.
 void print_compact_node(const TraceNode &node) {
     char text[6];
-    std::printf("%d %s %d %d %d %d %d %c %d", node.ply, move_label(node.move, text, "-"), node.depth,
+    std::printf("%d %s %d %d %d %d %d %c %d", node.ply, node_move_label(node, text, "-"), node.depth,
                 node.flags & TRACE_IN_CHECK ? 1 : 0, node.alpha, node.beta, node.end == TRACE_OPEN ? 0 : node.score,
                 end_letters[node.end], node.listed);
     if (node.flags & TRACE_TABLE_HIT)
         std::printf(" %c%d:%d:%s", bound_letters[bound_of(node)], node.table_depth, node.table_score,
                     move_label(node.table_move, text, "-"));
+    if (node.how & TRACE_NULL_CHILD) std::printf(" +null:%d", node.reduction);
+    if (node.how & TRACE_ASPIRATION) std::printf(node.how & TRACE_WIDER_WINDOW ? " +wider" : " +aspiration");
+    if (node.how & TRACE_REDUCED) std::printf(" +reduced:%d", node.reduction);
+    if ((node.how & TRACE_RE_SEARCH) && node.ply > 0) std::printf(" +research");
+    if ((node.how & TRACE_ZERO_WINDOW) && !(node.how & TRACE_NULL_CHILD)) std::printf(" +zero");
     std::printf("\n");
 }
 
@@ -101,18 +152,21 @@ void print_compact_line(const TraceIteration &iteration, int depth) {
     std::printf("\n");
 }
 
-void print_trace(int depth, bool compact) {
+void print_trace(int depth, bool compact, bool lab) {
     if (compact)
-        std::printf("trace %d compact %d %s %s\n", depth, TRACE_FORMAT_VERSION, PROGRAM_NAME,
-                    side_to_move == WHITE ? "w" : "b");
+        std::printf("trace %d compact %d %s %s%s\n", depth, TRACE_FORMAT_VERSION, PROGRAM_NAME,
+                    side_to_move == WHITE ? "w" : "b", lab ? " lab" : "");
     else
         std::printf(
-            "trace %d: %s searches for %s to depth %d, a line a node, indented by ply; * marks the "
+            "trace %d: %s searches for %s to depth %d%s, a line a node, indented by ply; * marks the "
             "principal variation\n",
-            depth, PROGRAM_NAME, side_to_move == WHITE ? "White" : "Black", depth);
-    int iteration = 0;
+            depth, PROGRAM_NAME, side_to_move == WHITE ? "White" : "Black", depth,
+            lab ? " with the lab's techniques (x marks a move not searched, which is no node)" : "");
+    int iteration = 0, pruned = 0;
     for (int i = 0; i < trace_length; ++i) {
-        if (compact && i > 0 && trace_nodes[i].ply == 0) {
+        for (; pruned < trace_pruned_length && trace_pruned[pruned].before <= i; ++pruned)
+            print_pruned(trace_pruned[pruned], compact);
+        if (compact && i > 0 && trace_nodes[i].ply == 0 && !(trace_nodes[i].how & TRACE_WIDER_WINDOW)) {
             if (trace_iterations[iteration].done) print_compact_line(trace_iterations[iteration], iteration + 1);
             ++iteration;
         }
@@ -121,6 +175,7 @@ void print_trace(int depth, bool compact) {
         else
             print_tree_node(trace_nodes[i]);
     }
+    for (; pruned < trace_pruned_length; ++pruned) print_pruned(trace_pruned[pruned], compact);
     if (compact && iteration < trace_iteration_count && trace_iterations[iteration].done)
         print_compact_line(trace_iterations[iteration], iteration + 1);
     switch (trace_stop) {
@@ -146,8 +201,9 @@ void print_trace(int depth, bool compact) {
     std::fflush(stdout);
 }
 
-// "N" or "N compact": the depth, digits alone, and the form; false for anything else.
-bool read_trace_args(const char *s, int *depth, bool *compact) {
+// "N", "N compact", each optionally followed by "lab" or "specified": the depth, digits alone, the
+// form and the search (lab 1, specified 0, or -1 when the word is not there); false for anything else.
+bool read_trace_args(const char *s, int *depth, bool *compact, int *lab) {
     while (is_space(*s)) ++s;
     if (!is_digit(*s)) return false;
     long long value = 0;
@@ -157,6 +213,12 @@ bool read_trace_args(const char *s, int *depth, bool *compact) {
     *compact = !std::strncmp(s, "compact", 7) && (s[7] == '\0' || is_space(s[7]));
     if (*compact) s += 7;
     while (is_space(*s)) ++s;
+    *lab = -1;
+    if (!std::strncmp(s, "lab", 3) && (s[3] == '\0' || is_space(s[3])))
+        *lab = 1, s += 3;
+    else if (!std::strncmp(s, "specified", 9) && (s[9] == '\0' || is_space(s[9])))
+        *lab = 0, s += 9;
+    while (is_space(*s)) ++s;
     if (*s || value < 1 || value > MAX_PLY) return false;
     *depth = int(value);
     return true;
@@ -164,10 +226,10 @@ bool read_trace_args(const char *s, int *depth, bool *compact) {
 
 }  // namespace
 
-void trace_command(const char *args) {
-    int depth;
+void trace_command(const char *args, const LabSettings *lab_settings) {
+    int depth, lab;
     bool compact;
-    if (!read_trace_args(args, &depth, &compact)) {
+    if (!read_trace_args(args, &depth, &compact, &lab)) {
         std::printf(
             "trace needs a depth from 1 to %d: trace N prints the search as a tree, trace N compact in "
             "the compact form.\n",
@@ -178,13 +240,16 @@ void trace_command(const char *args) {
     // The depth alone limits a traced search (and the cap on its nodes).
     SearchLimits limits;
     limits.depth = depth;
-    if (!trace_start()) {
+    if (!trace_start(lab == 1)) {
         std::printf("trace needs %d MB of memory, which is not to be had.\n",
-                    int(sizeof(TraceNode) * TRACE_CAPACITY / 1000000));
+                    int(trace_memory_bytes(lab == 1) / 1000000));
         std::fflush(stdout);
         return;
     }
-    iterate_search<SearchTrace>({limits, LevelSearch{}}, 1);
+    SearchSettings settings{limits, LevelSearch{}};
+    settings.lab = lab == 1;
+    settings.lab_switches = lab_settings ? *lab_settings : LAB_DEFAULTS;
+    iterate_search<SearchTrace>(settings, 1);
     trace_finish(search_aborted != 0);
-    print_trace(depth, compact);
+    print_trace(depth, compact, settings.lab);
 }

@@ -3,6 +3,10 @@
 // forms are told in docs/trace-format.md.
 #pragma once
 
-// Runs "trace N" or "trace N compact", `args` being what follows the word; a bad depth or a word it
-// does not know is answered with how to use it.
-void trace_command(const char *args);
+#include "search/lab.h"
+
+// Runs "trace N" or "trace N compact", each optionally followed by "lab" or "specified", `args` being
+// what follows the word; a bad depth or a word it does not know is answered with how to use it. The
+// search traced is the specified search, or with "lab" the lab with `lab`'s settings (UCI's, as its
+// options stand) or, for nullptr, with its defaults.
+void trace_command(const char *args, const LabSettings *lab = nullptr);

@@ -20,6 +20,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
+#include "search/lab.h"
 #include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
@@ -128,14 +129,15 @@ bool read_number(const char *&s, long long *value) {
 
 // The options, as "uci" lists them. A spin takes a number from its min to its max; a check, true or
 // false. Each names the variable it sets; what a change does besides is told by `changed`.
-enum OptionType { SPIN, CHECK, BUTTON };
+enum OptionType { SPIN, CHECK, BUTTON, COMBO };
 struct Option {
     const char *name;
     OptionType type;
-    long long min, max, default_value;
+    long long min, max, default_value;  // a combo's value is the number of its choice, from 0
     long long *value;
     void (*changed)();
     const char *unit;  // how a spin's range is told when a value is refused: "a number of milliseconds"
+    const char *const *choices = nullptr;  // a combo's, max + 1 of them
 };
 
 long long overhead_value = MOVE_OVERHEAD_DEFAULT, ponder_value = 0, play_to_win_value = 1;
@@ -218,6 +220,19 @@ void seed_changed() {
     level_options_changed();
 }
 
+// The search: the lab (search/lab.h), with each of its techniques a switch, or the specified search,
+// the console's node for node.
+const char *const search_choices[] = {"lab", "specified"};
+constexpr long long SEARCH_LAB = 0;
+long long search_value = SEARCH_LAB;
+LabSettings lab_settings = LAB_DEFAULTS;
+long long lab_values[8];
+void lab_changed() {
+    bool *switches[] = {&lab_settings.pvs,       &lab_settings.aspiration, &lab_settings.killers,  &lab_settings.see,
+                        &lab_settings.null_move, &lab_settings.lmr,        &lab_settings.futility, &lab_settings.lmp};
+    for (int i = 0; i < 8; ++i) *switches[i] = lab_values[i] != 0;
+}
+
 // UCI_Elo's range and default are the levels' Elo, set by reset_options.
 constexpr int ELO_OPTION = 4;
 Option options[] = {
@@ -234,6 +249,15 @@ Option options[] = {
     {"Hash", SPIN, 1, HASH_MAX_MB, HASH_DEFAULT_MB, &hash_value, hash_changed, "a number of MB"},
     {"Clear Hash", BUTTON, 0, 0, 0, &no_value, clear_hash, nullptr},
     {"Threads", SPIN, 1, 1, 1, &threads_value, [] {}, "a number of threads (it searches on one)"},
+    {"Search", COMBO, 0, 1, SEARCH_LAB, &search_value, [] {}, nullptr, search_choices},
+    {"PVS", CHECK, 0, 1, LAB_DEFAULTS.pvs, &lab_values[0], lab_changed, nullptr},
+    {"Aspiration", CHECK, 0, 1, LAB_DEFAULTS.aspiration, &lab_values[1], lab_changed, nullptr},
+    {"Killers", CHECK, 0, 1, LAB_DEFAULTS.killers, &lab_values[2], lab_changed, nullptr},
+    {"SEE", CHECK, 0, 1, LAB_DEFAULTS.see, &lab_values[3], lab_changed, nullptr},
+    {"Null Move", CHECK, 0, 1, LAB_DEFAULTS.null_move, &lab_values[4], lab_changed, nullptr},
+    {"LMR", CHECK, 0, 1, LAB_DEFAULTS.lmr, &lab_values[5], lab_changed, nullptr},
+    {"Futility", CHECK, 0, 1, LAB_DEFAULTS.futility, &lab_values[6], lab_changed, nullptr},
+    {"LMP", CHECK, 0, 1, LAB_DEFAULTS.lmp, &lab_values[7], lab_changed, nullptr},
 };
 
 // Every option back at its default (the engine's variables with them, and nothing printed), and the
@@ -243,6 +267,7 @@ void reset_options() {
     elo.min = level_settings(1).elo;
     elo.max = elo.default_value = level_settings(FULL_STRENGTH).elo;
     for (Option &o : options) *o.value = o.default_value;
+    lab_changed();
     if (hash_in_force != HASH_DEFAULT_MB) tt_resize(TT_SLOTS);
     hash_in_force = HASH_DEFAULT_MB;
     move_overhead_ms = MOVE_OVERHEAD_DEFAULT;
@@ -263,8 +288,11 @@ void identify() {
                         o.max);
         else if (o.type == BUTTON)
             std::printf("option name %s type button\n", o.name);
-        else
+        else if (o.type == CHECK)
             std::printf("option name %s type check default %s\n", o.name, o.default_value ? "true" : "false");
+        else
+            std::printf("option name %s type combo default %s var %s var %s\n", o.name, o.choices[o.default_value],
+                        o.choices[0], o.choices[1]);
     }
     std::printf("uciok\n");
     std::fflush(stdout);
@@ -283,6 +311,11 @@ bool read_value(const Option &o, const char *s, long long *value) {
     if (!next_token(after, token)) return false;
     if (o.type == CHECK) {
         *value = token_is_any_case(token, "true") ? 1 : token_is_any_case(token, "false") ? 0 : -1;
+        if (*value < 0) return false;
+    } else if (o.type == COMBO) {
+        *value = -1;
+        for (int i = 0; i <= o.max; ++i)
+            if (token_is_any_case(token, o.choices[i])) *value = i;
         if (*value < 0) return false;
     } else if (!read_number(s, value) || *value < o.min || *value > o.max) {
         return false;
@@ -316,6 +349,9 @@ void setoption_command(const char *args) {
         if (option->type == SPIN)
             std::printf("info string %s takes %s from %lld to %lld; it stays %lld\n", option->name, option->unit,
                         option->min, option->max, *option->value);
+        else if (option->type == COMBO)
+            std::printf("info string %s takes %s or %s; it stays %s\n", option->name, option->choices[0],
+                        option->choices[1], option->choices[*option->value]);
         else
             std::printf("info string %s takes true or false; it stays %s\n", option->name,
                         *option->value ? "true" : "false");
@@ -436,7 +472,7 @@ const Command commands[] = {
     // Not of the protocol: the evaluation term by term, as other engines offer it.
     {"eval", WAITS, [](const char *) { print_eval_breakdown(); }},
     // Not of the protocol either: the search to a depth, node by node (docs/trace-format.md).
-    {"trace", WAITS, trace_command},
+    {"trace", WAITS, [](const char *args) { trace_command(args, &lab_settings); }},
 };
 
 // The command of a line: its first known word, as the protocol skips unknown words before one, or
@@ -772,7 +808,18 @@ void go_command(const char *args) {
 
 }  // namespace
 
-void uci_search(const SearchLimits &limits, int quiet) { search_at_level(limits, quiet); }
+// The lab plays at full strength without variety; a level searches with the specified search, as it
+// was calibrated.
+void uci_search(const SearchLimits &limits, int quiet) {
+    if (search_value == SEARCH_LAB && current_level == FULL_STRENGTH && !variety_wanted) {
+        SearchSettings settings{limits, LevelSearch{}};
+        settings.lab = true;
+        settings.lab_switches = lab_settings;
+        iterate_search(settings, quiet);
+    } else {
+        search_at_level(limits, quiet);
+    }
+}
 
 void uci_default_options() { reset_options(); }
 

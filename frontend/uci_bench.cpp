@@ -68,7 +68,7 @@ const char *const BENCH_FENS[] = {
     "3Q2kr/N4pp1/1p6/7p/5q2/5P2/P5PP/4R1K1 b - - 3 30",
     "8/3R1pp1/P7/2N1k3/7p/5PK1/r5PP/8 w - - 0 45",
 };
-constexpr int BENCH_DEPTH = 6;
+constexpr int BENCH_DEPTH = 9;
 
 }  // namespace
 

@@ -134,6 +134,33 @@ void undo_move() {
     if (record.captured_piece != EMPTY) place_piece(to, us ^ 1, record.captured_piece);
 }
 
+void do_null_move() {
+    UndoRecord &record = undo_stack[search_ply];
+    record.move = Move{0, 0, 0, 0};
+    record.moved_piece = KING;  // its terms at the record's squares cancel in the repetition test
+    record.captured_piece = EMPTY;
+    record.prior_castle_rights = castle_rights;
+    record.prior_ep_square = ep_square;
+    record.prior_halfmove_clock = halfmove_clock;
+    save_key(record);
+    ++search_ply;
+    ep_square = NO_SQUARE;
+    halfmove_clock = 0;
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    set_key(current_key() ^ side_key());  // the key has no en-passant term
+}
+
+void undo_null_move() {
+    --search_ply;
+    side_to_move ^= 1;
+    side_waiting ^= 1;
+    const UndoRecord &record = undo_stack[search_ply];
+    ep_square = record.prior_ep_square;
+    halfmove_clock = record.prior_halfmove_clock;
+    restore_key(record);
+}
+
 Move first_legal_move() {
     for (int i = ply_start[search_ply]; i < ply_end[search_ply]; ++i) {
         const Move m = move_stack[i].move;

@@ -18,6 +18,13 @@ int do_move(Move move, uint64_t key_after_move, const KingSafety &safety);
 // Takes back the move recorded in undo_stack[search_ply - 1]; search_ply must be at least 1.
 void undo_move();
 
+// The null move: the side to move passes. The side changes, the en-passant square is cleared, the ply
+// advances and the hashing build's key takes the side term; the record holds the empty move (word 0).
+// The halfmove clock restarts at 0, so that the repetition test never looks back across a pass (a
+// position before it had the other side to move). undo_null_move takes it back.
+void do_null_move();
+void undo_null_move();
+
 // The first move of the current ply's list that do_move accepts, or the empty move 0 when the side to
 // move has none. The position is left as it was.
 Move first_legal_move();

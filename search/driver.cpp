@@ -7,6 +7,7 @@
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/text.h"
+#include "search/lab.h"
 #include "search/level.h"
 #include "search/limits.h"
 #include "search/ordering.h"
@@ -189,11 +190,19 @@ void print_unfinished_iteration() {
 int given_line_length() {
     return search_aborted && !search_progress.root_line_written ? search_progress.finished_line_length : pv_length[0];
 }
+
 template <class Trace>
 void iterate_search(const SearchSettings &settings, int quiet) {
     // A trace shows the engine's own search, never a level's.
     constexpr bool engine_only = !std::is_same<Trace, NoTrace>::value;
     const LevelSearch level = engine_only ? LevelSearch{} : settings.level;
+    // The lab's state: its switches, and the killers and counter-moves that this search learns.
+    static LabSearch lab_search;
+    LabSearch *const lab = settings.lab ? &lab_search : nullptr;
+    if (lab) {
+        std::memset(lab, 0, sizeof *lab);
+        lab->on = settings.lab_switches;
+    }
     tt_age();  // the entries of earlier searches become replaceable
     search_aborted = 0;
     stop_held = first_iteration_running = false;
@@ -231,6 +240,7 @@ void iterate_search(const SearchSettings &settings, int quiet) {
         if (depth == (level.mate_sight >= 100 ? 3 : 2)) limit_nodes_to_budget(level.nodes);
         const int score = level.root_plays ? level_root_search(depth, level.candidate_margin)
                           : line_count > 1 ? search_root_lines<Trace>(depth)
+                          : lab            ? lab_root_search<Trace>(*lab, depth, search_progress.finished_score)
                                            : alpha_beta<Trace>(-MATE_SCORE, MATE_SCORE, depth);
         finish_iteration(depth, score);
         Trace::iteration_done(depth, score);

@@ -165,21 +165,14 @@ int material_after_exchanges(int alpha, int beta) {
 }
 
 // What the other side would win at once if the side to move passed: the material it is threatened
-// with. The side's pieces are taken as the other side's to move, the list of ply 1 serves the
-// exchanges, and the root's list stays as it was. In check the question has no answer: 0.
+// with. The side passes (a null move), the list of the next ply serves the exchanges, and the root's
+// list stays as it was. In check the question has no answer: 0.
 int material_threatened() {
     if (side_in_check(side_to_move)) return 0;
     const int now = material_of(side_to_move) - material_of(side_waiting);
-    const int saved_ep = ep_square, saved_ply = search_ply;
-    side_to_move ^= 1;
-    side_waiting ^= 1;
-    ep_square = NO_SQUARE;
-    search_ply = 1;
+    do_null_move();
     const int kept = -material_after_exchanges(-MATE_SCORE, MATE_SCORE);
-    search_ply = saved_ply;
-    ep_square = saved_ep;
-    side_to_move ^= 1;
-    side_waiting ^= 1;
+    undo_null_move();
     return now - kept;
 }
 

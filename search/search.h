@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "position/types.h"
+#include "search/lab.h"
 #include "search/limits.h"
 #include "search/play_to_win.h"
 #include "search/trace.h"
@@ -22,11 +23,23 @@ struct LevelSearch {
     int far_blindness = 0;        // the share (%) of captures from afar overlooked
 };
 
-// What a search is handed: its limits and, at a level, the level's settings.
+// What a search is handed: its limits, at a level the level's settings, and whether the lab searches
+// (search/lab.h) with which of its techniques, else the specified search.
 struct SearchSettings {
     SearchLimits limits;
     LevelSearch level;
+    bool lab = false;
+    LabSettings lab_switches = LAB_ALL_OFF;
 };
+
+// What the UCI engine plays with its options at their defaults: the lab with LAB_DEFAULTS, within these
+// limits. A bench that searches as the UCI engine does hands its limits to this.
+inline SearchSettings uci_default_settings(const SearchLimits &limits) {
+    SearchSettings settings{limits, LevelSearch{}};
+    settings.lab = true;
+    settings.lab_switches = LAB_DEFAULTS;
+    return settings;
+}
 
 // Chooses the computer's move in the current position and leaves it in pv_moves[0][0] (0 when there
 // is none). quiet = 0 prints a thinking line after each finished iteration. A trace always shows the

@@ -17,10 +17,13 @@ int trace_length;
 TraceIteration trace_iterations[PLY_LIMIT];
 int trace_iteration_count;
 TraceStop trace_stop;
+TracePruned *trace_pruned;
+int trace_pruned_length;
 
 namespace {
 
-int open_node[PLY_LIMIT];  // the node entered last at each ply: the path from the root to the node searched
+int open_node[PLY_LIMIT];      // the node entered last at each ply: the path from the root to the node searched
+int next_how, next_reduction;  // how the next node entered is searched (next_child)
 
 TraceNode &current() { return trace_nodes[open_node[search_ply]]; }
 
@@ -70,8 +73,13 @@ void SearchTrace::entered(int alpha, int beta, int depth) {
     node.depth = uint8_t(depth);
     node.end = TRACE_OPEN;
     open_node[search_ply] = index;
+    node.how = uint8_t(next_how);
+    node.reduction = uint8_t(next_reduction);
+    next_how = next_reduction = 0;
     if (search_ply > 0) {
         ++trace_nodes[open_node[search_ply - 1]].searched;
+    } else if (node.how & TRACE_WIDER_WINDOW) {
+        trace_iterations[trace_iteration_count - 1].root = index;  // the same iteration, searched again
     } else {
         TraceIteration &iteration = trace_iterations[trace_iteration_count++];
         std::memset(&iteration, 0, sizeof iteration);
@@ -101,6 +109,25 @@ int SearchTrace::stalemate(int score) { return ended(score, TRACE_STALEMATE); }
 int SearchTrace::fifty_move_rule(int score) { return ended(score, TRACE_FIFTY_MOVES); }
 int SearchTrace::repetition(int score) { return ended(score, TRACE_REPETITION); }
 
+void SearchTrace::next_child(int how, int reduction) {
+    next_how = how;
+    next_reduction = reduction;
+}
+int SearchTrace::null_cut_off(int score) { return ended(score, TRACE_NULL_CUT); }
+int SearchTrace::static_cut_off(int score) { return ended(score, TRACE_STATIC_CUT); }
+
+void SearchTrace::pruned(Move move, int reason, int a, int b, int c) {
+    if (!trace_pruned || trace_pruned_length >= TRACE_PRUNED_CAPACITY) stop_trace(TRACE_FULL);
+    TracePruned &line = trace_pruned[trace_pruned_length++];
+    line.before = trace_length;
+    line.a = short_score(a);
+    line.b = short_score(b);
+    line.c = short_score(c);
+    line.move = move_word(move) == 0 ? TRACE_NO_MOVE : trace_move_of(move);
+    line.ply = uint8_t(search_ply + 1);
+    line.reason = uint8_t(reason);
+}
+
 void SearchTrace::iteration_done(int /*depth*/, int score) {
     TraceIteration &iteration = trace_iterations[trace_iteration_count - 1];
     iteration.done = true;
@@ -109,11 +136,16 @@ void SearchTrace::iteration_done(int /*depth*/, int score) {
     for (int j = 0; j < pv_length[0]; ++j) iteration.pv[j] = pv_moves[0][j];
 }
 
-bool trace_start() {
+bool trace_start(bool lab) {
     if (!trace_nodes) trace_nodes = static_cast<TraceNode *>(std::malloc(sizeof(TraceNode) * TRACE_CAPACITY));
     if (!trace_nodes) return false;
+    if (lab && !trace_pruned)
+        trace_pruned = static_cast<TracePruned *>(std::malloc(sizeof(TracePruned) * TRACE_PRUNED_CAPACITY));
+    if (lab && !trace_pruned) return false;
     trace_length = 0;
     trace_iteration_count = 0;
+    trace_pruned_length = 0;
+    next_how = next_reduction = 0;
     trace_stop = TRACE_COMPLETE;
     return true;
 }
@@ -123,7 +155,8 @@ namespace {
 // Marks the line from an iteration's root: at each node, the child that the line's next move leads
 // to. A node's children follow it in the order they were searched, each with its own subtree, until
 // a node no deeper than it; every scan starts where the last one stopped, so the walk reads each
-// node of the iteration at most once.
+// node of the iteration at most once. A move that the lab searched shallower or with a window of one
+// and then again leads to its last search, the one that gave the line.
 void mark_line(const TraceIteration &iteration) {
     int node = iteration.root;
     trace_nodes[node].flags |= TRACE_ON_PV;
@@ -131,10 +164,12 @@ void mark_line(const TraceIteration &iteration) {
         const uint16_t move = trace_move_of(iteration.pv[j]);
         const int ply = trace_nodes[node].ply;
         int child = -1;
+        // The last child with the move: a move that the lab searched again gave the line by its last search.
         for (int i = node + 1; i < trace_length && trace_nodes[i].ply > ply; ++i) {
-            if (trace_nodes[i].ply == ply + 1 && trace_nodes[i].move == move) {
+            if (trace_nodes[i].ply == ply + 1 && trace_nodes[i].move == move &&
+                !(trace_nodes[i].how & TRACE_NULL_CHILD)) {
                 child = i;
-                break;
+                if (!(trace_nodes[i].how & (TRACE_ZERO_WINDOW | TRACE_REDUCED))) break;
             }
         }
         if (child < 0) return;

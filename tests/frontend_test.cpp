@@ -153,7 +153,8 @@ TEST_F(UciInputTest, CommandsSentDuringASearchRunInOrderAfterItWhateverTheirAmou
     // More waiting commands than the queue holds: the rest of the input waits for the queue to be run.
     std::string shuffle;
     for (int i = 0; i < 500; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
-    std::string text = "position startpos\ngo depth 4\nisready\n";
+    // The specified search, whose depth 4 lasts long enough for "isready" to come during it.
+    std::string text = "setoption name Search value specified\nposition startpos\ngo depth 4\nisready\n";
     for (int i = 0; i < 40; ++i) text += "position startpos moves" + shuffle + " e2e4\ngo nodes 1\n";
     text += "position startpos moves d2d4 d7d5\nisready\n";
     std::string out = run_on(uci_loop, text);

@@ -32,6 +32,10 @@ struct PerftCase {
 };
 extern const PerftCase perft_cases[5];
 
+// A hundred positions of every kind (those of the perft counts and the set-ups of the other tests), on
+// which the traced searches are compared with the searches (tests/trace_test.cpp).
+extern const char *const trace_positions[100];
+
 // Sets up the position (which must be valid) and generates its moves.
 void set_position(const char *fen);
 

@@ -56,8 +56,9 @@ def main():
     assert nodes and int(nodes[0].split()[1]) < CAP, lines[after:after + 5]
     assert "trace stopped" not in "\n".join(lines[after:])
 
-    # In UCI, "isready" is answered during the trace, which then runs on to its cap.
-    lines = run(program, ["uci", f"position fen {BENCH}", f"trace {DEPTH} compact", "isready"])
+    # In UCI, "isready" is answered during the trace, which then runs on to its cap (the specified
+    # search's, as without the word).
+    lines = run(program, ["uci", f"position fen {BENCH}", f"trace {DEPTH} compact specified", "isready"])
     stop = lines.index(f"stopped cap {CAP}")
     assert lines[stop + 1] == f"nodes {CAP}", lines[stop - 2:stop + 3]
     header = lines.index(next(line for line in lines if line.startswith(f"trace {DEPTH} compact 1 ")))
@@ -73,7 +74,7 @@ def main():
     assert sum(1 for line in body if line.startswith("pv ")) == iterations - 1
 
     # "stop" ends a trace as it ends a search: at the next clock check, with the nodes searched so far.
-    lines = run(program, ["uci", f"position fen {BENCH}", f"trace {DEPTH} compact", "stop", "isready"])
+    lines = run(program, ["uci", f"position fen {BENCH}", f"trace {DEPTH} compact specified", "stop", "isready"])
     stop = lines.index("stopped stop")
     assert lines[stop + 1] == "nodes 1023" and lines[stop + 2] == "readyok", lines[stop - 2:stop + 3]
     print("ok")

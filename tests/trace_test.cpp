@@ -19,11 +19,8 @@
 #include "search/tt.h"
 #include "test_support.h"
 
-namespace {
-
-using TraceTest = EngineTest;
-
-const char *const trace_positions[] = {
+// Shared with the lab's tests (tests/test_support.h).
+const char *const trace_positions[100] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
@@ -126,6 +123,10 @@ const char *const trace_positions[] = {
     "r3k2r/8/8/8/8/8/4P3/R3K2R w KQkq - 5 1",
 };
 static_assert(sizeof trace_positions / sizeof *trace_positions == 100, "a hundred positions");
+
+namespace {
+
+using TraceTest = EngineTest;
 
 struct Outcome {
     long long nodes;

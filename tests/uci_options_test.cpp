@@ -21,7 +21,10 @@ namespace {
 using MultiPvTest = EngineTest;
 using TableOptionTest = EngineTest;
 
-std::string run_uci(const std::string &text) {
+std::string run_uci(const std::string &script) {
+    // The specified search, whose MultiPV lines and moves searched alone these tests compare (UCI's own
+    // search is the lab, which MultiPV does not use).
+    const std::string text = "setoption name Search value specified\n" + script;
     input_use_memory(text.data(), text.size());
     testing::internal::CaptureStdout();
     uci_loop();

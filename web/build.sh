@@ -43,6 +43,8 @@ cp node_modules/cm-chessboard/assets/extensions/arrows/arrows.svg "$site/assets/
 # as the pinned packages ship them, and those of the pieces and of Emscripten's runtime.
 cp node_modules/cm-chessboard/LICENSE "$site/licenses/cm-chessboard.txt"
 cp node_modules/chess.js/LICENSE "$site/licenses/chess.js.txt"
+cp node_modules/@mliebelt/pgn-parser/LICENSE "$site/licenses/pgn-parser.txt"
+cp node_modules/@mliebelt/pgn-types/LICENSE "$site/licenses/pgn-types.txt"
 cp licenses/pieces.txt licenses/markers.txt licenses/emscripten.txt "$site/licenses/"
 cp "$root/LICENSE" "$site/licenses/oxel.txt"  # oxel's own, MIT
 emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")

@@ -5,7 +5,8 @@ option on (the default) and off: a position that occurred twice in the game give
 moves", which the winning side steers clear of making the third time, and one that occurred once,
 which is no draw; a perpetual check on the search path, which the losing side
 seeks; the same moves of the pieces with a capture between, which repeat nothing; and the mate that a
-stored score once made the engine announce and miss (two positions searched one after the other).
+stored score once made the engine announce and miss (two positions searched one after the other). All of it
+is the specified search's ("Search specified"), whose moves, scores and games these are.
 Then games against stockfish: after the searches of one position, every mate the engine announces in
 the same game is real, which is to say that it mates within that many moves against stockfish's
 defence. With the option off the first of those games shows the fault of old: a mate in 2 announced,
@@ -70,7 +71,7 @@ def search(engine, position, limit):
 
 
 def set_option(engine, value):
-    engine.send(f"setoption name {OPTION} value {value}\nucinewgame\nisready\n")
+    engine.send(f"setoption name Search value specified\nsetoption name {OPTION} value {value}\nucinewgame\nisready\n")
     seen = engine.expect("readyok\n")
     assert "info string" not in seen, f"setoption refused: {seen!r}"
 

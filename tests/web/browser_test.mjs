@@ -11,15 +11,20 @@ import path from 'node:path';
 import { startServer, launch, Run } from './browser/harness.mjs';
 import { playGame, promotion, searchControls, flipping, levels, followsPlayer } from './browser/play.mjs';
 import { analysis } from './browser/analysis.mjs';
+import { variations } from './browser/variations.mjs';
+import { review } from './browser/review.mjs';
+import { lines } from './browser/lines.mjs';
+import { axe } from './browser/axe.mjs';
 import { clocks, endings } from './browser/clock.mjs';
 import { keptAndShared } from './browser/keep.mjs';
 import { sound, darkMode, accessibility, phone } from './browser/look.mjs';
 import { searchView, searchSpeed } from './browser/search.mjs';
+import { searchLab } from './browser/lab.mjs';
 import { replacing, setUpErrors, choiceWhileLoading } from './browser/replace.mjs';
 
 const SCENARIOS = {
-  playGame, promotion, searchControls, flipping, levels, followsPlayer, analysis, clocks, endings, keptAndShared, sound, darkMode,
-  accessibility, phone, searchView, replacing, setUpErrors, choiceWhileLoading,
+  playGame, promotion, searchControls, flipping, levels, followsPlayer, analysis, variations, review, lines, clocks, endings,
+  keptAndShared, sound, darkMode, accessibility, axe, phone, searchView, searchLab, replacing, setUpErrors, choiceWhileLoading,
 };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.
 const BENCHMARKS = { searchSpeed };

@@ -12,8 +12,11 @@ const CAPTURE_HINT = MARKER_TYPE.bevel;
 const LAST_MOVE = MARKER_TYPE.square;
 const CHECK = MARKER_TYPE.circleDanger;
 const BEST = ARROW_TYPE.info;
+const SECOND = { class: 'arrow-second' };  // the second line's move, fainter
 const PATH_WHITE = ARROW_TYPE.success;
 const PATH_BLACK = ARROW_TYPE.danger;
+const DRAWN_ARROW = { class: 'arrow-drawn' };  // the user's own, drawn with the right button
+const DRAWN_CIRCLE = MARKER_TYPE.circlePrimary;
 
 export const PIECES_FILE = 'pieces/standard.svg';
 
@@ -39,7 +42,42 @@ export class Board {
     this.arrow = null;
   }
 
+  // Arrows and circles drawn with the right button (as GUIs do): a drag from one square to another
+  // is an arrow, a click on a square a circle. onShape({from, to} or {square}) is told of each.
+  onShapes(onShape) {
+    let from = null;
+    const squareOf = (event) => {
+      const found = event.target.closest && event.target.closest('[data-square]');
+      return found ? found.getAttribute('data-square') : null;
+    };
+    this.element.addEventListener('contextmenu', (event) => event.preventDefault());
+    this.element.addEventListener('pointerdown', (event) => {
+      if (event.button === 2) from = squareOf(event);
+    });
+    this.element.addEventListener('pointerup', (event) => {
+      if (event.button !== 2 || !from) return;
+      const to = squareOf(event);
+      const start = from;
+      from = null;
+      if (!to) return;
+      onShape(to === start ? { square: to } : { from: start, to });
+    });
+  }
+
+  // The arrows and circles drawn in the position shown.
+  showShapes(shapes) {
+    this.board.removeArrows(DRAWN_ARROW);
+    this.board.removeMarkers(DRAWN_CIRCLE);
+    for (const s of shapes) {
+      if (s.square) this.board.addMarker(DRAWN_CIRCLE, s.square);
+      else this.board.addArrow(DRAWN_ARROW, s.from, s.to);
+    }
+    this.element.dataset.shapes = shapes.map((s) => s.square || s.from + s.to).join(' ');
+  }
+
+  // Shows `fen`; the board's data-fen says at once which position it shows or moves to.
   async show(fen, lastMove, checkSquare, animated = true) {
+    this.element.dataset.fen = fen;
     await this.board.setPosition(fen, animated);
     this.board.removeMarkers(LAST_MOVE);
     this.board.removeMarkers(CHECK);
@@ -50,14 +88,20 @@ export class Board {
     if (checkSquare) this.board.addMarker(CHECK, checkSquare);
   }
 
-  // The best move of the current line as an arrow ({from, to}), or none.
-  showArrow(move) {
+  // The best move of the current line as an arrow ({from, to}), or none; with several lines, the
+  // second line's move as a fainter one.
+  showArrow(move, second = null) {
     const key = move ? move.from + move.to : null;
-    if (key === this.arrow) return;
+    const secondKey = move && second ? second.from + second.to : null;
+    if (key === this.arrow && secondKey === this.secondArrow) return;
     this.arrow = key;
+    this.secondArrow = secondKey;
     this.board.removeArrows(BEST);
+    this.board.removeArrows(SECOND);
+    if (secondKey && secondKey !== key) this.board.addArrow(SECOND, second.from, second.to);
     if (move) this.board.addArrow(BEST, move.from, move.to);
     this.element.dataset.arrow = key || '';
+    this.element.dataset.secondArrow = secondKey || '';
   }
 
   // A line of moves as arrows ({from, to, side}, 'w' or 'b'), each side's in its colour, in place of

@@ -19,7 +19,7 @@ export function sharedMemoryWorks() {
 export function parseInfo(line) {
   const words = line.trim().split(/\s+/);
   if (words[0] !== 'info' || !words.includes('depth') || !words.includes('pv')) return null;
-  const info = { depth: 0, score: null, nodes: 0, nps: 0, time: 0, pv: [] };
+  const info = { depth: 0, multipv: 1, score: null, nodes: 0, nps: 0, time: 0, pv: [] };
   for (let i = 1; i < words.length; i++) {
     const word = words[i];
     if (word === 'pv') {
@@ -235,9 +235,7 @@ export class Engine {
   // position, to a session engine only when they change, to a fresh run every time.
   search(position, go, onInfo = () => {}, setup = '') {
     if (go === 'infinite' && !this.shared) go = `depth ${DEEPEST}`;
-    let options = '';
-    if (setup && (!this.shared || setup !== this.setup)) options = `${setup}\n`;
-    this.setup = setup || this.setup;
+    const options = this.optionLines(setup);
     const search = { lastPv: null, started: false, stopped: false };
     this.running = search;
     const onLine = (text) => {
@@ -267,6 +265,15 @@ export class Engine {
       if (this.running === search) this.running = null;
     });
     return search.result;
+  }
+
+  // The option lines to send before a request made under `setup`: to a session engine only when
+  // they change, to a fresh run every time.
+  optionLines(setup) {
+    let options = '';
+    if (setup && (!this.shared || setup !== this.setup)) options = `${setup}\n`;
+    this.setup = setup || this.setup;
+    return options;
   }
 
   // Ends the running search soon; its promise then resolves with the move to play.
@@ -300,21 +307,34 @@ export class Engine {
   }
 
   // The search of `position` to `depth`, node by node, from an empty table: onLine sees each line of
-  // "trace N compact" (docs/trace-format.md) as it comes. Resolves once the last has come.
-  trace(position, depth, onLine) {
+  // "trace N compact" (docs/trace-format.md) as it comes. Resolves once the last has come. With `lab`
+  // it traces the lab ("trace N compact lab") with the switches that the option lines of `setup` give.
+  trace(position, depth, onLine, { lab = false, setup = '' } = {}) {
     const last = (line) => line.startsWith('nodes ') || line.startsWith('trace needs');
-    return this.exchange(`ucinewgame\n${position}\ntrace ${depth} compact`, last, onLine, undefined, false);
+    return this.exchange(`${this.optionLines(setup)}ucinewgame\n${position}\ntrace ${depth} compact${lab ? ' lab' : ''}`,
+      last, onLine, undefined, false);
   }
 
-  // A search of `position` to `depth` among `moves` alone (UCI's searchmoves), from an empty table.
-  // Resolves with its move and its last thinking line ({move, info}).
-  async searchAmong(position, moves, depth) {
+  // A search of `position` to `depth` among `moves` alone (UCI's searchmoves), from an empty table,
+  // under the option lines of `setup`. Resolves with its move and its last thinking line ({move, info}).
+  async searchAmong(position, moves, depth, setup = '') {
     await this.newGame();
     let info = null;
     const move = await this.search(position, `depth ${depth} searchmoves ${moves.join(' ')}`, (line) => {
       info = line;
-    });
+    }, setup);
     return { move, info };
+  }
+
+  // The options that the engine lists in answer to "uci": {name: {type, default}}.
+  async options() {
+    const lines = await this.exchange('uci', (line) => line === 'uciok');
+    const options = {};
+    for (const line of lines) {
+      const m = line.match(/^option name (.+?) type (\S+)(?: default (\S*))?/);
+      if (m) options[m[1]] = { type: m[2], default: m[3] };
+    }
+    return options;
   }
 
   // The evaluation breakdown of `position`, parsed (null if the engine refused the position).

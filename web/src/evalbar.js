@@ -30,8 +30,19 @@ export function scoreWords(white) {
     const winner = white.winner === 'w' ? 'White' : 'Black';
     return white.mate === 0 ? `checkmate, ${winner} has won` : `${winner} mates in ${white.mate}`;
   }
-  const verdict = white.cp > 0 ? 'White is better' : white.cp < 0 ? 'Black is better' : 'level';
-  return `${scoreText(white)}, ${verdict}`;
+  return `${scoreText(white)}, ${verdict(white.cp)}`;
+}
+
+// Within a quarter of a pawn of 0 the position reads as equal; up to three quarters, as one side
+// slightly better; beyond, as that side better (a search's score moves by that much between
+// iterations, and a first move's edge is about a third of a pawn).
+export const EQUAL_BAND_CP = 25;
+export const SLIGHT_BAND_CP = 75;
+
+export function verdict(cp) {
+  if (Math.abs(cp) <= EQUAL_BAND_CP) return 'about equal';
+  const side = cp > 0 ? 'White' : 'Black';
+  return Math.abs(cp) <= SLIGHT_BAND_CP ? `${side} is slightly better` : `${side} is better`;
 }
 
 // Centipawns from White's side for the meter.

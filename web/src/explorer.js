@@ -5,13 +5,19 @@
 // nodes in the order the engine searched them; the numbers of each depth; and, for the root, what the
 // search proved about each move, with Prove (a search of that move alone) and Compare (the evaluation
 // at the end of the best line beside the one at the end of the move's line, term by term).
+// The search shown is the lab's (lab.js) with the techniques switched on in the view, as UCI plays
+// them at first; its null-move searches, reductions, re-searches, zero windows and aspiration windows
+// are in the tree with their reasons, and the moves it did not search are lines under their parent
+// that are no nodes. With every technique off it is the specified search, which "Compare with the
+// specified search" sets beside the lab's, iteration by iteration.
 //
 // The view has an engine of its own, of the build the page plays with, so that the page's own search
 // is left alone.
 import { Chess } from 'chess.js';
 import { Engine, EngineClosed } from './engine.js';
-import { Trace } from './trace.js';
+import { Trace, STEP } from './trace.js';
 import { VirtualTree } from './tree.js';
+import { LabSwitches, stepWords, prunedWords, comparison } from './lab.js';
 
 const $ = (id) => document.getElementById(id);
 const ROW_HEIGHT = 26;
@@ -34,6 +40,20 @@ function ordinal(n) {
 
 const plural = (n, word) => `${n.toLocaleString('en')} ${word}${n === 1 ? '' : 's'}`;
 
+// A row of the tree is a node (its index in the trace) or a line of a move not searched, which is no
+// node: the j-th is the row -2 - j (-1 is no row).
+const lineRow = (j) => -2 - j;
+const isLine = (row) => row < -1;
+const lineOf = (row) => -2 - row;
+const NULL_MOVE = '0000';
+
+// The position after a null move: the other side to move, no en passant.
+function afterNullMove(fen) {
+  const f = fen.split(' ');
+  const black = f[1] === 'b';
+  return [f[0], black ? 'w' : 'b', f[2], '-', String(Number(f[4] || 0) + 1), String(Number(f[5] || 1) + (black ? 1 : 0))].join(' ');
+}
+
 function uciMove(text) {
   return { from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4] };
 }
@@ -45,6 +65,11 @@ function scoreText(score) {
     return `${score > 0 ? '' : '−'}mate in ${plies} ${plies === 1 ? 'ply' : 'plies'}`;
   }
   return String(score).replace('-', '−');
+}
+
+// A bound of the window: the engine's ±10000, beyond any score, said as infinity.
+function bound(value) {
+  return value >= 10000 ? '∞' : value <= -10000 ? '−∞' : String(value);
 }
 
 export class Explorer {
@@ -66,6 +91,7 @@ export class Explorer {
     this.chess = new Chess();
     this.loaded = null;     // the FEN this.chess holds
     this.proofs = new Map();  // root move -> {score, kind, pv} of a search of it alone
+    this.lineSans = new Map();  // a line not searched -> its move's SAN
     this.pendingSans = new Set();  // rows drawn whose SAN is still to be worked out
     this.sanTimer = null;
     this.tree = new VirtualTree($('search-tree'), {
@@ -74,10 +100,13 @@ export class Explorer {
       info: (node) => this.nodeInfo(node),
       onSelect: (node) => this.select(node),
       onToggle: (node) => this.toggle(node),
+      key: (row) => this.rowKey(row),
     });
+    this.lab = new LabSwitches($('lab-switches'), () => this.rerun());
+    $('lab-compare').addEventListener('click', () => this.compareSpecified());
     $('search-close').addEventListener('click', () => this.close());
     $('search-depth').addEventListener('change', () => this.rerun());
-    for (const id of ['filter-pv', 'filter-qs', 'filter-cut']) $(id).addEventListener('change', () => this.refilter());
+    for (const id of ['filter-pv', 'filter-qs', 'filter-cut', 'filter-lab']) $(id).addEventListener('change', () => this.refilter());
     $('search-step').addEventListener('click', () => this.step());
     $('prove').addEventListener('click', () => this.prove());
     $('compare').addEventListener('click', () => this.compare());
@@ -127,7 +156,8 @@ export class Explorer {
   show(position, fen) {
     const depth = Number($('search-depth').value);
     const build = this.buildOf();
-    const same = this.shown && this.shown.position === position && this.shown.depth === depth && this.shown.build === build;
+    const same = this.shown && this.shown.position === position && this.shown.depth === depth && this.shown.build === build &&
+      this.shown.setup === this.lab.setup();
     if (same && this.view.dataset.state === 'searching') return;
     if (same && this.trace) {
       this.showSelected();
@@ -146,6 +176,7 @@ export class Explorer {
     this.trace = null;
     this.selected = -1;
     this.proofs.clear();
+    this.lineSans.clear();
     this.fens = new Map([[-1, request.fen]]);
     this.sans = [];
     this.pendingSans.clear();
@@ -159,7 +190,15 @@ export class Explorer {
     const started = performance.now();
     const trace = new Trace();
     try {
-      await this.engineFor(request.build).trace(request.position, request.depth, (line) => trace.read(line));
+      const engine = this.engineFor(request.build);
+      await this.lab.load(engine);  // the switches start as UCI plays
+      if (mine !== this.runs) return;
+      request.setup = this.lab.setup();
+      request.techniques = this.lab.on();
+      this.view.dataset.lab = request.techniques.join(',') || 'specified';
+      // With every technique off the lab is the specified search: the view traces that.
+      await engine.trace(request.position, request.depth, (line) => trace.read(line),
+        { lab: request.techniques.length > 0, setup: request.setup });
     } catch (error) {
       if (mine !== this.runs || error instanceof EngineClosed) return;
       this.summary(`The engine stopped: ${error.message}`);
@@ -183,6 +222,10 @@ export class Explorer {
     this.showWhy();
     this.view.dataset.openMs = String(Math.round(performance.now() - started));
     this.view.dataset.nodes = String(trace.length);
+    this.view.dataset.pruned = String(trace.pruned.length);
+    const line = trace.iterations.filter((i) => i.done).pop();
+    this.view.dataset.pv = line ? line.pv.join(' ') : '';
+    this.view.dataset.score = line ? String(line.score) : '';
     this.view.dataset.state = 'ready';
   }
 
@@ -193,8 +236,10 @@ export class Explorer {
   showSummary(ms) {
     const t = this.trace, it = t.iterations.filter((i) => i.done);
     const last = it[it.length - 1];
+    const techniques = this.shown.techniques.map((o) => this.lab.labelOf(o));
     let text = `${this.shown.build} searched ${plural(t.length, 'node')} to depth ${this.shown.depth} ` +
-      `(${(ms / 1000).toFixed(2)} s with the trace).`;
+      `(${(ms / 1000).toFixed(2)} s with the trace), ${techniques.length ? `with the lab's ${techniques.join(', ')}` : 'the specified search'}.`;
+    if (t.pruned.length) text += ` ${plural(t.pruned.length, 'move')} not searched, which are no nodes.`;
     if (last && last.pv.length) text += ` Its line: ${this.sanLine(last.pv).join(' ')}, score ${scoreText(last.score)}.`;
     if (t.stopped) text += ` The trace stopped early (${t.stopped}): it holds the nodes searched until then.`;
     this.summary(text);
@@ -207,36 +252,64 @@ export class Explorer {
     $('why').querySelector('tbody').replaceChildren();
     $('why-result').textContent = '';
     $('compare-box').replaceChildren();
+    $('lab-compare-box').replaceChildren();
+    $('lab-compare').disabled = true;
   }
 
   // ---- the tree ----
 
   filters() {
-    return { pv: $('filter-pv').checked, qs: !$('filter-qs').checked, cut: $('filter-cut').checked };
+    return { pv: $('filter-pv').checked, qs: !$('filter-qs').checked, cut: $('filter-cut').checked, lab: $('filter-lab').checked };
   }
 
-  // The nodes to show, in the order searched. With "principal variation only" or "only cut-offs"
-  // every node that passes is listed (indented by its ply); otherwise the tree opens node by node.
-  // Hiding the capture search leaves out its nodes, and so all below them.
+  // A row's place in the order searched: a node's index; a line not searched comes just before the
+  // node entered next after it, after the lines before it.
+  rowKey(row) {
+    if (!isLine(row)) return row;
+    const j = lineOf(row), p = this.trace.pruned;
+    return p.before[j] - 1 + (j + 1) / (p.length + 1);
+  }
+
+  // The depth of a node's children (0: the capture search): one ply shallower, or as deep when the
+  // check extension added one.
+  childDepth(node) {
+    const t = this.trace;
+    return t.depth[node] === 0 ? 0 : t.depth[node] + t.check[node] - 1;
+  }
+
+  // The rows to show, in the order searched. With "principal variation only", "only cut-offs" or
+  // "only the lab's steps" every row that passes is listed (indented by its ply); otherwise the tree
+  // opens node by node, a node's lines not searched among its children where they were left out.
+  // Hiding the capture search leaves out its nodes, and so all below them (and the moves not searched
+  // where the capture search would have searched them).
   rows() {
     const t = this.trace;
     if (!t) return new Int32Array(0);
     const f = this.filters();
     const out = [];
-    if (f.pv || f.cut) {
-      const cut = 'c';
+    if (this.flat()) {
+      let j = 0;
+      const lines = (upTo) => {
+        for (; j < t.pruned.length && t.pruned.before[j] <= upTo; j++) if (this.linePasses(j, f)) out.push(lineRow(j));
+      };
       for (let i = 0; i < t.length; i++) {
-        if (f.pv && !t.onPv[i]) continue;
-        if (f.cut && t.endOf(i) !== cut) continue;
-        if (!f.qs && t.depth[i] === 0 && t.ply[i] > 0) continue;
-        out.push(i);
+        lines(i);
+        if (this.passes(i, f)) out.push(i);
       }
+      lines(Infinity);
       return Int32Array.from(out);
     }
     const visit = (node) => {
       out.push(node);
       if (!this.expanded[node]) return;
-      for (const c of t.children(node)) if (f.qs || t.depth[c] > 0) visit(c);
+      const showLines = f.qs || this.childDepth(node) > 0;
+      const lines = t.prunedUnder(node);
+      let line = lines.next();
+      for (const c of t.children(node)) {
+        for (; !line.done && t.pruned.before[line.value] <= c; line = lines.next()) if (showLines) out.push(lineRow(line.value));
+        if (f.qs || t.depth[c] > 0) visit(c);
+      }
+      for (; !line.done; line = lines.next()) if (showLines) out.push(lineRow(line.value));
     };
     for (const it of t.iterations) visit(it.root);
     return Int32Array.from(out);
@@ -244,43 +317,54 @@ export class Explorer {
 
   flat() {
     const f = this.filters();
-    return f.pv || f.cut;
+    return f.pv || f.cut || f.lab;
   }
 
-  // Whether a node is one the current filters show (Step walks those alone).
-  passes(node) {
-    const t = this.trace, f = this.filters();
+  // Whether a node is one the current filters show (Step walks those alone). The cut-offs are those
+  // of a move and those of a null move's search.
+  passes(node, f = this.filters()) {
+    const t = this.trace;
+    if (isLine(node)) return this.linePasses(lineOf(node), f);
     if (!f.qs && t.depth[node] === 0 && t.ply[node] > 0) return false;
     if (f.pv && !t.onPv[node]) return false;
-    if (f.cut && t.endOf(node) !== 'c') return false;
+    if (f.cut && t.endOf(node) !== 'c' && t.endOf(node) !== 'z') return false;
+    if (f.lab && !t.steps[node] && t.endOf(node) !== 'z' && t.endOf(node) !== 'v') return false;
     return true;
+  }
+
+  linePasses(j, f) {
+    if (f.pv || f.cut) return false;
+    return f.qs || this.childDepth(this.trace.pruned.parent[j]) > 0;
   }
 
   refilter() {
     if (!this.trace) return;
-    if (this.selected >= 0 && !this.passes(this.selected)) this.selected = -1;
-    if (this.selected >= 0) this.openPathTo(this.selected);
+    if (this.selected !== -1 && !this.passes(this.selected)) this.selected = -1;
+    if (this.selected !== -1) this.openPathTo(this.selected);
     this.tree.selected = this.selected;
     this.tree.setNodes(this.rows());
-    if (this.selected >= 0) this.tree.reveal(this.selected);
+    if (this.selected !== -1) this.tree.reveal(this.selected);
   }
 
   nodeInfo(node) {
     const t = this.trace;
-    // A node's children are searched one ply shallower, or as deep when the check extension added one.
-    const childDepth = t.depth[node] === 0 ? 0 : t.depth[node] + t.check[node] - 1;
-    const expandable = !this.flat() && t.searched[node] > 0 && (this.filters().qs || childDepth > 0);
+    if (isLine(node)) {
+      const j = lineOf(node);
+      return { level: t.pruned.ply[j] + 1, expandable: false, expanded: false, parent: t.pruned.parent[j] };
+    }
+    const expandable = !this.flat() && (t.searched[node] > 0 || t.firstPruned[node] > 0) && (this.filters().qs || this.childDepth(node) > 0);
     return { level: t.ply[node] + 1, expandable, expanded: expandable && this.expanded[node] === 1, parent: t.parent[node] };
   }
 
   toggle(node) {
-    if (!this.trace || this.flat()) return;
+    if (!this.trace || this.flat() || isLine(node)) return;
     this.expanded[node] ^= 1;
     this.tree.setNodes(this.rows());
   }
 
   openPathTo(node) {
-    for (let n = this.trace.parent[node]; n >= 0; n = this.trace.parent[n]) this.expanded[n] = 1;
+    const parent = isLine(node) ? this.trace.pruned.parent[lineOf(node)] : this.trace.parent[node];
+    for (let n = parent; n >= 0; n = this.trace.parent[n]) this.expanded[n] = 1;
   }
 
   renderRow(row, node, info) {
@@ -289,6 +373,13 @@ export class Explorer {
       for (const name of ['toggle', 'move', 'depth', 'window', 'score', 'reason']) row.appendChild(element('span', name));
     }
     const [toggle, move, depth, window_, score, reason] = row.children;
+    row.classList.toggle('pruned', isLine(node));
+    if (isLine(node)) {
+      this.renderLine(row, lineOf(node), info);
+      return;
+    }
+    row.classList.toggle('null-move', t.moves[node] === NULL_MOVE);
+    row.classList.toggle('lab-step', t.steps[node] > 0);
     row.style.paddingLeft = `${0.2 + t.ply[node] * 0.7}rem`;
     toggle.textContent = info.expandable ? (info.expanded ? '▾' : '▸') : '';
     const san = t.ply[node] === 0 ? `depth ${t.depth[node]}` : this.sans[node];
@@ -297,15 +388,36 @@ export class Explorer {
     if (!san) this.sanSoon(node);
     depth.textContent = t.depth[node] === 0 ? 'qs' : `d${t.depth[node]}${t.check[node] ? '+1' : ''}`;
     depth.title = t.depth[node] === 0 ? 'the capture search' : `depth ${t.depth[node]}${t.check[node] ? ', one more for the check' : ''}`;
-    window_.textContent = `[${t.alpha[node]}, ${t.beta[node]}]`;
+    window_.textContent = `[${bound(t.alpha[node])}, ${bound(t.beta[node])}]`;
     const kind = t.kind(node);
     const open = t.endOf(node) === 'o';
     score.textContent = open ? '…' : `${KIND_WORDS[kind]} ${scoreText(t.score[node])}`;
-    reason.textContent = this.reasonOf(node);
+    reason.textContent = reason.title = this.reasonOf(node);
     row.dataset.kind = open ? 'open' : kind;
     row.dataset.end = t.endOf(node);
     row.classList.toggle('pv', t.onPv[node] === 1);
     row.classList.toggle('hit', t.tableBound[node] > 0);
+  }
+
+  // A move not searched: its move (in SAN) and why, under its parent; no node, no score.
+  renderLine(row, j, info) {
+    const t = this.trace, p = t.pruned;
+    const [toggle, move, depth, window_, score, reason] = row.children;
+    row.style.paddingLeft = `${0.2 + (info.level - 1) * 0.7}rem`;
+    toggle.textContent = '×';
+    move.textContent = p.moves[j] ? this.lineSan(j) : '–';
+    depth.textContent = window_.textContent = score.textContent = '';
+    depth.title = '';
+    reason.textContent = reason.title = prunedWords(t, j);
+    row.dataset.kind = 'pruned';
+    row.dataset.end = '';
+    row.classList.remove('pending', 'pv', 'hit', 'null-move', 'lab-step');
+  }
+
+  lineSan(j) {
+    const p = this.trace.pruned;
+    if (!this.lineSans.has(j)) this.lineSans.set(j, this.sanOfMove(this.fenOf(p.parent[j]), p.moves[j]));
+    return this.lineSans.get(j);
   }
 
   // Why the node ended, in a few words.
@@ -315,6 +427,8 @@ export class Explorer {
     const entry = t.tableEntry(node);
     let text;
     switch (t.endOf(node)) {
+      case 'z': text = 'null-move cut-off'; break;
+      case 'v': text = 'reverse futility'; break;
       case 'a':
         text = qs ? (t.searched[node] ? `all ${t.searched[node]} captures` : 'no captures') : `all ${plural(t.searched[node], 'move')}`;
         break;
@@ -329,7 +443,8 @@ export class Explorer {
       default: text = 'unfinished';
     }
     if (entry && t.endOf(node) !== 't') text += ' · in the table';
-    return text;
+    const how = stepWords(t, node);
+    return how ? `${how} · ${text}` : text;
   }
 
   // The position at a node, by chess.js from the root along the path; kept for the nodes asked.
@@ -338,10 +453,14 @@ export class Explorer {
     let fen = this.fens.get(node);
     if (fen) return fen;
     const parentFen = this.fenOf(this.trace.parent[node]);
-    this.load(parentFen);
-    this.chess.move(uciMove(this.trace.moves[node]));
-    fen = this.chess.fen();
-    this.chess.undo();
+    if (this.trace.moves[node] === NULL_MOVE) {
+      fen = afterNullMove(parentFen);
+    } else {
+      this.load(parentFen);
+      this.chess.move(uciMove(this.trace.moves[node]));
+      fen = this.chess.fen();
+      this.chess.undo();
+    }
     if (this.fens.size > 20000) this.fens = new Map([[-1, this.shown.fen]]);
     this.fens.set(node, fen);
     return fen;
@@ -381,6 +500,7 @@ export class Explorer {
 
   sanOf(node) {
     if (this.sans[node]) return this.sans[node];
+    if (this.trace.moves[node] === NULL_MOVE) return (this.sans[node] = 'null move');
     this.load(this.fenOf(this.trace.parent[node]));
     let san;
     try {
@@ -397,6 +517,11 @@ export class Explorer {
     const chess = new Chess(fen);
     const out = [];
     for (const text of moves) {
+      if (text === NULL_MOVE) {
+        chess.load(afterNullMove(chess.fen()));
+        out.push('(null move)');
+        continue;
+      }
       try {
         const move = chess.move(uciMove(text));
         const fields = chess.fen().split(' ');
@@ -422,27 +547,66 @@ export class Explorer {
 
   showSelected() {
     const node = this.selected;
-    if (!this.trace || node < 0) {
+    if (!this.trace || node === -1) {
       this.board.showPath([]);
       return;
     }
     const t = this.trace;
-    const path = t.pathTo(node);
-    const fen = this.fenOf(node);
+    // A line not searched shows its parent's position, with the move left out as the last arrow.
+    const j = isLine(node) ? lineOf(node) : -1;
+    const at = j >= 0 ? t.pruned.parent[j] : node;
+    const path = t.pathTo(at);
+    const fen = this.fenOf(at);
     const chess = new Chess(fen);
     let check = null;
     if (chess.inCheck()) {
       for (const row of chess.board()) for (const p of row) if (p && p.type === 'k' && p.color === chess.turn()) check = p.square;
     }
-    const last = path.length ? uciMove(path[path.length - 1]) : null;
+    const moved = path.filter((m) => m !== NULL_MOVE);
+    const last = moved.length && path[path.length - 1] !== NULL_MOVE ? uciMove(path[path.length - 1]) : null;
+    const arrows = j >= 0 && t.pruned.moves[j] ? [...path, t.pruned.moves[j]] : path;
     this.board.show(fen, last, check, false).then(() => {
       if (this.selected !== node) return;
       const rootSide = this.shown.fen.split(' ')[1];
-      this.board.showPath(path.map((m, i) => ({ ...uciMove(m), side: (i % 2 === 0) === (rootSide === 'w') ? 'w' : 'b' })));
+      this.board.showPath(arrows.map((m, i) => ({ ...uciMove(m), side: (i % 2 === 0) === (rootSide === 'w') ? 'w' : 'b' }))
+        .filter((m, i) => arrows[i] !== NULL_MOVE));
     });
     $('board').dataset.node = String(node);
     $('board').dataset.nodeFen = fen;
-    this.showNode(node, path, fen);
+    if (j >= 0) this.showLine(j, path, fen);
+    else this.showNode(node, path, fen);
+  }
+
+  // A move not searched, chosen: why the lab left it out.
+  showLine(j, path, fen) {
+    const t = this.trace, p = t.pruned, box = $('search-node');
+    box.replaceChildren();
+    const move = p.moves[j] ? this.sanOfMove(fen, p.moves[j]) : null;
+    box.appendChild(element('h3', null, [...this.sanLine(path), move ? `×${move}` : ''].join(' ').trim() || 'The root'));
+    const facts = element('ul', 'facts');
+    const add = (text) => facts.appendChild(element('li', null, text));
+    const a = p.a[j], b = p.b[j], c = p.c[j];
+    switch (p.reasonOf(j)) {
+      case 'futility':
+        add(`${move} was not searched (futility pruning): the static score here, ${a}, with a margin of ${b} for what a quiet move ` +
+          `might gain this near the leaves, does not come above alpha, ${c}; searching it could not raise alpha.`);
+        break;
+      case 'late-move':
+        add(`${move} was not searched (late move pruning): it is the ${ordinal(a)} quiet move at depth ${b}, and at that depth ` +
+          `the lab searches no more than ${c} of them; the moves ordered late seldom matter.`);
+        break;
+      case 'losing-capture':
+        add(`${move} was not searched (a losing capture in the capture search): its exchange of pieces on the square loses ${-a}.`);
+        break;
+      case 'reverse-futility':
+        add(`The node was not searched further (reverse futility): its static score, ${a}, less a margin of ${b}, still reaches ` +
+          `beta, ${c}, so the side to move is taken to stand well enough already.`);
+        break;
+      default:
+        add('Not searched.');
+    }
+    add('This line is no node: the search never entered it, and the count of nodes leaves it out.');
+    box.appendChild(facts);
   }
 
   showNode(node, path, fen) {
@@ -469,6 +633,7 @@ export class Explorer {
           : `; it did not settle the node${entry.move ? ', and its move was searched first' : ''}.`}`);
     }
     if (t.onPv[node]) add('On the principal variation of its iteration.');
+    for (const words of this.labFacts(node)) add(words);
     box.appendChild(facts);
     const evalBox = element('div', 'node-eval');
     evalBox.appendChild(element('p', 'note', 'Its static evaluation…'));
@@ -480,9 +645,31 @@ export class Explorer {
     }, () => evalBox.replaceChildren());
   }
 
+  // What the lab did at a node, in sentences.
+  labFacts(node) {
+    const t = this.trace, s = t.steps[node], out = [];
+    if (s & STEP.null) {
+      out.push(`A null move: the side to move passed, and the rest was searched ${t.reduction[node]} plies shallower besides ` +
+        'the ply, with a zero window at beta: if even passing reaches beta, a real move would too.');
+    } else if (s & STEP.reduced) {
+      out.push(`Reduced by ${t.reduction[node]}: a quiet move late in the list, searched that much shallower; ` +
+        'beating alpha would bring a re-search at full depth.');
+    }
+    if (s & STEP.zero) out.push('A zero window (alpha + 1 = beta): it proves only whether the move is better than the first one.');
+    if (s & STEP.research) out.push(`${stepWords(t, node).includes('full depth') ? 'A re-search at full depth' : 'A re-search with the full window'}: ` +
+      'the search before it, of the same move, beat alpha.');
+    if (s & STEP.aspiration) out.push("An aspiration window: the root searched in a narrow window around the last iteration's score.");
+    if (s & STEP.wider) out.push('The aspiration window failed, so the iteration searched the root again in a wider window.');
+    if (t.endOf(node) === 'z') out.push("Its null move's search reached beta: a null-move cut-off, with no real move searched.");
+    if (t.endOf(node) === 'v') out.push('Reverse futility: its static score less a margin by depth reached beta, and no move was searched.');
+    return out;
+  }
+
   longReason(node) {
     const t = this.trace;
     switch (t.endOf(node)) {
+      case 'z': return 'the null move\'s search reached beta';
+      case 'v': return 'its static score less a margin reached beta';
       case 'a':
         return t.depth[node] === 0 && t.ply[node] > 0
           ? (t.searched[node] ? `every capture searched (${t.searched[node]}), none reached beta` : 'no capture to try: the static score, or alpha')
@@ -510,7 +697,17 @@ export class Explorer {
   // "position ..." after the moves of a path from the root.
   positionAfter(path) {
     if (path.length === 0) return this.shown.position;
+    if (path.includes(NULL_MOVE)) return `position fen ${this.fenAlong(path)}`;  // UCI has no null move
     return `${this.shown.position}${this.shown.position.includes(' moves ') ? '' : ' moves'} ${path.join(' ')}`;
+  }
+
+  fenAlong(path) {
+    const chess = new Chess(this.shown.fen);
+    for (const m of path) {
+      if (m === NULL_MOVE) chess.load(afterNullMove(chess.fen()));
+      else chess.move(uciMove(m));
+    }
+    return chess.fen();
   }
 
   async evaluate(path) {
@@ -522,12 +719,41 @@ export class Explorer {
   // Step: the next node in the order searched that the filters show.
   step() {
     if (!this.trace) return;
-    for (let i = this.selected + 1; i < this.trace.length; i++) {
+    const from = isLine(this.selected) ? this.trace.pruned.before[lineOf(this.selected)] : this.selected + 1;
+    for (let i = from; i < this.trace.length; i++) {
       if (this.passes(i)) {
         this.select(i);
         return;
       }
     }
+  }
+
+  // ---- the lab beside the specified search ----
+
+  // Compare with the specified search: the same position and depth traced by it, set beside the lab's.
+  async compareSpecified() {
+    if (!this.trace) return;
+    const shown = this.shown, lab = this.trace, mine = this.runs;
+    const box = $('lab-compare-box');
+    box.dataset.state = 'searching';
+    box.replaceChildren(element('p', 'note', `The specified search of this position to depth ${shown.depth}…`));
+    const specified = new Trace();
+    try {
+      await this.engineFor(shown.build).trace(shown.position, shown.depth, (line) => specified.read(line), { setup: shown.setup });
+    } catch (error) {
+      if (mine === this.runs && !(error instanceof EngineClosed)) box.replaceChildren(element('p', 'note', `The engine stopped: ${error.message}`));
+      return;
+    }
+    if (mine !== this.runs) return;
+    if (specified.error || !specified.complete) {
+      box.replaceChildren(element('p', 'note', `The trace could not be read: ${specified.error || 'it ended early'}`));
+      return;
+    }
+    box.replaceChildren(comparison({
+      lab, specified, techniques: shown.techniques.map((o) => this.lab.labelOf(o)),
+      sanLine: (moves) => this.sanLine(moves), scoreText,
+    }));
+    box.dataset.state = 'ready';
   }
 
   // ---- the numbers of each depth ----
@@ -538,7 +764,9 @@ export class Explorer {
     body.replaceChildren();
     for (const s of stats) {
       const row = document.createElement('tr');
-      row.appendChild(element('td', 'num', String(s.depth)));
+      const depth = row.appendChild(element('td', 'num', String(s.depth)));
+      if (s.steps & STEP.wider) depth.textContent += ', wider';
+      if (s.steps & (STEP.aspiration | STEP.wider)) depth.title = s.steps & STEP.wider ? 'the aspiration window failed: the root again, in a wider window' : 'in an aspiration window';
       row.appendChild(element('td', 'num', s.nodes.toLocaleString('en')));
       row.appendChild(element('td', 'num', s.firstMoveShare === null ? '–' : `${Math.round(100 * s.firstMoveShare)}%`));
       row.appendChild(element('td', 'num', s.hits.toLocaleString('en')));
@@ -578,6 +806,7 @@ export class Explorer {
     if (chosen) chosen.checked = true;
     const disabled = moves.length === 0;
     $('prove').disabled = $('compare').disabled = disabled;
+    $('lab-compare').disabled = false;
     this.whyChosen();
   }
 
@@ -601,7 +830,7 @@ export class Explorer {
     result.textContent = `Searching ${san} alone to depth ${shown.depth}…`;
     let found;
     try {
-      found = await this.engineFor(shown.build).searchAmong(shown.position, [move], shown.depth);
+      found = await this.engineFor(shown.build).searchAmong(shown.position, [move], shown.depth, shown.setup);
     } catch (error) {
       if (mine === this.runs && !(error instanceof EngineClosed)) result.textContent = `The engine stopped: ${error.message}`;
       return null;

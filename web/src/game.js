@@ -1,23 +1,17 @@
-// The game as a GUI keeps it, with chess.js: the start and the moves in SAN, the legality of every
-// move (the user's and the engine's), the position shown (any ply of the game), and the end of the
-// game by the rules, the draws the engine itself does not judge (threefold repetition, fifty moves,
-// insufficient material) among them.
-import { Chess, DEFAULT_POSITION, validateFen } from 'chess.js';
+// The game as a GUI keeps it: a tree of every move tried (gametree.js), of which one line is
+// followed (the main line, or a variation entered) and one position of that line shown; chess.js
+// for the legality of every move (the user's and the engine's) and the end of the game by the rules,
+// the draws the engine itself does not judge (threefold repetition, fifty moves, insufficient
+// material) among them; headers, comments and marks read and written as PGN (pgn.js).
+import { Chess, DEFAULT_POSITION } from 'chess.js';
+import { GameTree } from './gametree.js';
+import { readPgn, writePgn, completeFen, fenProblem, moveNumber } from './pgn.js';
 
 export const START_FEN = DEFAULT_POSITION;
+export { completeFen };
 
-// A FEN as a person may paste it: blanks squeezed, and the two move counters added when only the
-// first four fields are given (the half-move clock alone gets the move number 1).
-export function completeFen(text) {
-  const fields = text.trim().split(/\s+/);
-  if (fields.length === 4) fields.push('0', '1');
-  else if (fields.length === 5) fields.push('1');
-  return fields.join(' ');
-}
-
-// Headers worth keeping from an imported game (chess.js lists every known one, most of them null).
-function presentHeaders(headers) {
-  return Object.entries(headers).filter(([, value]) => value !== null && value !== undefined);
+function today() {
+  return new Date().toISOString().slice(0, 10).replace(/-/g, '.');
 }
 
 export class Game {
@@ -26,80 +20,141 @@ export class Game {
   }
 
   // A new game from `fen` (the starting position by default). Returns an error text for a FEN
-  // that chess.js refuses, leaving the game as it was.
+  // that is no position, leaving the game as it was.
   reset(fen = START_FEN) {
-    fen = completeFen(fen);
-    const check = validateFen(fen);
-    if (!check.ok) return check.error;
-    this.chess = new Chess(fen);
-    this.startFen = fen;
-    this.moves = [];
-    this.view = 0;
-    this.chess.setHeader('Event', 'Casual game');
-    this.chess.setHeader('Site', 'oxel in a web browser');
-    this.chess.setHeader('Date', new Date().toISOString().slice(0, 10).replace(/-/g, '.'));
+    const problem = fenProblem(fen);
+    if (problem) return problem;
+    this.tree = new GameTree(completeFen(fen));
+    this.headers = { Event: 'Casual game', Site: 'oxel in a web browser', Date: today() };
+    this.result = null;   // an imported game's result: {text, end}, true while its main line ends at `end`
+    this.line = [];       // the nodes of the line followed, from the first move
+    this.view = 0;        // the position shown: after this many moves of the line
+    this.stale();
     return null;
   }
 
-  // Loads a game from PGN text: headers, comments, variations and annotation marks may be there
-  // (only the main line is kept). Returns an error text for text that is no game, leaving the game
-  // as it was. The position shown is the last.
-  loadPgn(text) {
-    const trial = new Chess();
-    try {
-      trial.loadPgn(text.trim());
-    } catch (error) {
-      return `not a game in PGN: ${error.message}`;
+  get startFen() {
+    return this.tree.root.fen;
+  }
+
+  // The moves of the line followed, as chess.js gives them.
+  get moves() {
+    return this.line.map((n) => n.move);
+  }
+
+  stale() {
+    this.chessAt = null;
+  }
+
+  // chess.js at the end of the line followed, with its history (for repetitions).
+  get chess() {
+    const tip = this.node(this.line.length);
+    if (!this.chessAt || this.chessAt.tip !== tip) {
+      const chess = new Chess(this.startFen);
+      for (const node of this.line) chess.move(node.move.san);
+      this.chessAt = { tip, chess };
     }
-    const headers = trial.getHeaders ? trial.getHeaders() : trial.header();
-    const start = headers.FEN ? completeFen(headers.FEN) : START_FEN;
-    const sans = trial.history();
-    if (sans.length === 0 && !headers.FEN) return 'not a game in PGN: it has no moves';
-    this.reset(start);
-    for (const [name, value] of presentHeaders(headers)) this.chess.setHeader(name, value);
-    for (const san of sans) this.chess.move(san);
-    this.moves = this.chess.history({ verbose: true });
-    this.view = this.moves.length;
+    return this.chessAt.chess;
+  }
+
+  // The node of the position after `ply` moves of the line (the root at 0).
+  node(ply = this.view) {
+    return ply === 0 ? this.tree.root : this.line[ply - 1];
+  }
+
+  current() {
+    return this.node(this.view);
+  }
+
+  // Shows `node`: the line followed becomes its path and, with `follow`, its main continuation.
+  select(node, follow = true) {
+    this.line = this.tree.path(node);
+    if (follow) this.line.push(...this.tree.continuation(node));
+    this.view = node.ply;
+    return node;
+  }
+
+  // Loads a game from PGN text with its headers, comments, marks and variations. Returns an error
+  // text for text that is no game, leaving the game as it was. The position shown is the last of
+  // the main line, or the `ply` given.
+  loadPgn(text, ply = null) {
+    const read = readPgn(text);
+    if (read.error) return read.error;
+    this.tree = read.tree;
+    this.headers = read.headers;
+    const line = this.tree.mainLine();
+    const end = line.length ? line[line.length - 1] : this.tree.root;
+    this.result = read.headers.Result && read.headers.Result !== '*' ? { text: read.headers.Result, end } : null;
+    this.line = line;
+    this.view = Number.isInteger(ply) ? Math.max(0, Math.min(line.length, ply)) : line.length;
+    this.stale();
     return null;
   }
 
-  // Sets the game to `startFen` and the moves given in UCI notation, as stored; false (and the
-  // game unchanged) if any of it is not legal.
-  restore(startFen, uciMoves, view) {
+  // Sets the game as kept: {pgn, tip, view} (the tip's child indices and the ply shown), or the
+  // older {startFen, moves, view} with the moves in UCI notation; false (and the game unchanged)
+  // if any of it is not legal.
+  restore(saved) {
     const trial = new Game();
-    if (trial.reset(startFen)) return false;
-    for (const move of uciMoves) if (!trial.play(move)) return false;
+    if (typeof saved.pgn === 'string') {
+      if (trial.loadPgn(saved.pgn)) return false;
+      if (saved.importedResult) trial.result = { text: saved.importedResult, end: trial.tree.find(saved.importedEnd) };
+      trial.select(trial.tree.find(saved.tip), false);
+      for (const [indices, review] of Array.isArray(saved.review) ? saved.review : []) {
+        const node = trial.tree.find(indices);
+        if (node && review && typeof review === 'object' && node.ply === indices.length) node.review = review;
+      }
+    } else {
+      if (trial.reset(saved.startFen)) return false;
+      for (const move of saved.moves || []) if (!trial.play(move)) return false;
+    }
     Object.assign(this, trial);
-    this.view = Math.max(0, Math.min(this.moves.length, Number.isInteger(view) ? view : this.moves.length));
+    const view = saved.view;
+    this.view = Math.max(0, Math.min(this.line.length, Number.isInteger(view) ? view : this.line.length));
     return true;
   }
 
-  setPlayers(white, black) {
-    this.chess.setHeader('White', white);
-    this.chess.setHeader('Black', black);
+  // What restore() takes back.
+  snapshot() {
+    const tip = this.node(this.line.length);
+    const kept = { pgn: this.pgn(null, false, false), tip: this.tree.indices(tip), view: this.view };
+    // A review is kept beside the PGN, node by node (its marks are not the game's own).
+    const reviewed = [...this.tree.nodes()].filter((n) => n.review);
+    if (reviewed.length) kept.review = reviewed.map((n) => [this.tree.indices(n), n.review]);
+    if (this.result) {
+      kept.importedResult = this.result.text;
+      kept.importedEnd = this.tree.indices(this.result.end);
+    }
+    return kept;
   }
 
+  setPlayers(white, black) {
+    this.headers.White = white;
+    this.headers.Black = black;
+  }
+
+  // The moves of the line followed.
   length() {
-    return this.moves.length;
+    return this.line.length;
   }
 
   atEnd() {
-    return this.view === this.moves.length;
+    return this.view === this.line.length;
   }
 
   // Shows the position after `ply` moves (0: the start), within the game.
   show(ply) {
-    this.view = Math.max(0, Math.min(this.moves.length, ply));
+    this.view = Math.max(0, Math.min(this.line.length, ply));
     return this.view;
   }
 
   // The FEN after `ply` moves; by default the position shown.
   fen(ply = this.view) {
-    return ply === 0 ? this.startFen : this.moves[ply - 1].after;
+    return ply === 0 ? this.startFen : this.line[ply - 1].move.after;
   }
 
   endFen() {
-    return this.fen(this.moves.length);
+    return this.fen(this.line.length);
   }
 
   turn(ply = this.view) {
@@ -108,12 +163,12 @@ export class Game {
 
   // The move that led to the position shown, or null at the start.
   shownMove() {
-    return this.view > 0 ? this.moves[this.view - 1] : null;
+    return this.view > 0 ? this.line[this.view - 1].move : null;
   }
 
   // The position shown as chess.js sees it, for its moves, check and end.
   position(ply = this.view) {
-    return ply === this.moves.length ? this.chess : new Chess(this.fen(ply));
+    return ply === this.line.length ? this.chess : new Chess(this.fen(ply));
   }
 
   // The legal moves of the piece on `square` in the position shown.
@@ -139,44 +194,109 @@ export class Game {
     }
   }
 
-  // Plays a move (as parseMove takes it) in the position shown; the moves after that position are
-  // dropped first. Returns the move made, or null for an illegal one (the game is then unchanged).
-  play(move) {
+  // Plays a move (as parseMove takes it) in the position shown. A move that differs from the one
+  // the line goes on with becomes a variation there (the one already tried, when it was); nothing
+  // is dropped. With `follow`, the line goes on with the move's own main continuation, else it ends
+  // with the move. Returns the move made, or null for an illegal one (the game is then unchanged).
+  play(move, follow = false) {
     const legal = this.parseMove(move);
     if (!legal) return null;
-    this.truncate(this.view);
-    const played = this.chess.move({ from: legal.from, to: legal.to, promotion: legal.promotion });
-    this.moves.push(played);
-    this.view = this.moves.length;
+    const node = this.tree.add(this.current(), legal);
+    this.select(node, follow);
+    return node.move;
+  }
+
+  // A move of a game being played: the game played is the main line (a line it left, by "Play
+  // from here", stays as a variation).
+  playInGame(move) {
+    const played = this.play(move);
+    if (played) this.tree.makeMain(this.current());
     return played;
   }
 
-  // Drops every move after `ply`.
+  // The line followed ends at `ply` (what comes after stays in the tree).
   truncate(ply) {
-    while (this.moves.length > ply) {
-      this.chess.undo();
-      this.moves.pop();
-    }
-    this.view = Math.min(this.view, this.moves.length);
+    this.line = this.line.slice(0, ply);
+    this.view = Math.min(this.view, this.line.length);
   }
 
-  undo() {
-    if (this.moves.length === 0) return null;
-    const move = this.moves[this.moves.length - 1];
-    this.truncate(this.moves.length - 1);
-    this.view = this.moves.length;
-    return move;
+  // Takes back the last move of the line followed. With `drop` (in a game) a move with nothing
+  // after it leaves the tree; one with moves after it, or any in analysis, stays there to come back
+  // to. The position shown is the one before it.
+  undo(drop = true) {
+    if (this.line.length === 0) return null;
+    const node = this.line.pop();
+    if (drop && node.children.length === 0 && !(this.result && this.result.end === node)) this.tree.remove(node);
+    this.view = this.line.length;
+    return node.move;
+  }
+
+  // ---- the variations ----
+
+  // Whether the position shown is reached by a variation (not the main line).
+  inVariation() {
+    return !this.tree.isMain(this.current());
+  }
+
+  // The other moves played from the position before the one shown (its siblings), in order.
+  alternatives() {
+    const node = this.current();
+    return node.parent ? node.parent.children : [];
+  }
+
+  // Shows another move tried, and follows its line: where several were tried from the position
+  // shown, the next (+1) or previous (-1) of them after the one the line goes on with; else the
+  // next or previous move tried instead of the one shown. Returns false when there is none.
+  switchVariation(step) {
+    const here = this.current();
+    const next = this.node(this.view + 1);
+    if (here.children.length > 1 && next) {
+      const i = here.children.indexOf(next) + step;
+      if (i >= 0 && i < here.children.length) return Boolean(this.select(here.children[i]));
+    }
+    const choices = this.alternatives();
+    const i = choices.indexOf(here) + step;
+    if (i < 0 || i >= choices.length) return false;
+    this.select(choices[i]);
+    return true;
+  }
+
+  // Leaves the variation shown for the line it branches from: shows the position before the
+  // variation's first move, on the line of that position.
+  leaveVariation() {
+    const start = this.tree.variationStart(this.current());
+    if (!start) return false;
+    const tip = start.parent.children[0];
+    this.select(tip);
+    this.view = start.parent.ply;
+    return true;
+  }
+
+  // Raises the variation shown one step (to the main line in the end); the line stays shown.
+  promote() {
+    if (!this.tree.promote(this.current())) return false;
+    return true;
+  }
+
+  // Deletes the move shown and every move after it; shows the position before it.
+  deleteHere() {
+    const node = this.current();
+    if (!node.parent) return false;
+    if (this.result && this.tree.path(this.result.end).includes(node)) this.result = null;
+    const parent = this.tree.remove(node);
+    this.select(parent);
+    return true;
   }
 
   // The "position" command for the engine: the game's start and every move up to `ply`.
   uciPosition(ply = this.view) {
-    const moves = this.moves.slice(0, ply).map((m) => m.lan);
+    const moves = this.line.slice(0, ply).map((n) => n.move.lan);
     const start = this.startFen === START_FEN ? 'startpos' : `fen ${this.startFen}`;
     return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
   }
 
   uciMoves() {
-    return this.moves.map((m) => m.lan);
+    return this.line.map((n) => n.move.lan);
   }
 
   // How the game stands by the rules at its end: null while it goes on, else {result, winner, reason}.
@@ -208,32 +328,30 @@ export class Game {
     return null;
   }
 
-  pgn(result = null) {
-    const outcome = this.outcome();
-    this.chess.setHeader('Result', result || (outcome ? outcome.result : '*'));
-    if (this.startFen !== START_FEN) {
-      this.chess.setHeader('SetUp', '1');
-      this.chess.setHeader('FEN', this.startFen);
-    } else {
-      this.chess.removeHeader?.('SetUp');
-      this.chess.removeHeader?.('FEN');
-    }
-    return this.chess.pgn();
+  // The result written: the one given, else the main line's end by the rules, else an imported
+  // game's result while its main line is as it came.
+  resultText(result = null) {
+    if (result) return result;
+    const main = this.tree.mainLine();
+    const end = main.length ? main[main.length - 1] : this.tree.root;
+    const chess = new Chess(this.tree.fen(end));
+    if (chess.isCheckmate()) return chess.turn() === 'w' ? '0-1' : '1-0';
+    if (chess.isStalemate() || chess.isInsufficientMaterial()) return '1/2-1/2';
+    if (this.result && this.result.end === end) return this.result.text;
+    return '*';
   }
 
-  // The moves alone in PGN ("1. e4 e5 2. Nf3"), with the start when it is not the usual one: what a
-  // link to the game carries.
+  // The game in PGN: headers, the main line with its variations, comments and marks. With `upTo`
+  // (a game being played from a position of the main line) the main line ends at the line followed.
+  pgn(result = null, upTo = false, withReview = true) {
+    const tip = this.node(this.line.length);
+    const end = upTo && this.tree.isMain(tip) ? tip : null;
+    return writePgn(this.tree, this.headers, end ? result || this.outcome()?.result || '*' : this.resultText(result), end, withReview);
+  }
+
+  // What a link to the game carries: the whole game in PGN.
   movetext() {
-    const number = Number(this.startFen.split(' ')[5]) || 1;
-    const parts = [];
-    this.moves.forEach((move, i) => {
-      const n = number + Math.floor((i + (this.startFen.split(' ')[1] === 'b' ? 1 : 0)) / 2);
-      if (move.color === 'w') parts.push(`${n}.`);
-      else if (i === 0) parts.push(`${n}...`);
-      parts.push(move.san);
-    });
-    const header = this.startFen === START_FEN ? '' : `[SetUp "1"]\n[FEN "${this.startFen}"]\n\n`;
-    return header + parts.join(' ');
+    return this.pgn();
   }
 
   // A line of UCI moves from the position after `ply` moves, in SAN, as far as it is legal.
@@ -252,7 +370,6 @@ export class Game {
 
   // The move number and side of a position, for writing a line of moves: "12." or "12...".
   moveNumberPrefix(ply = this.view) {
-    const fields = this.fen(ply).split(' ');
-    return fields[1] === 'w' ? `${fields[5]}.` : `${fields[5]}...`;
+    return moveNumber(this.fen(ply));
   }
 }

@@ -8,6 +8,11 @@ import { Explorer } from './explorer.js';
 import { Game, START_FEN } from './game.js';
 import { EvalBar, fromWhite } from './evalbar.js';
 import { MoveList } from './movelist.js';
+import { BestLines } from './lines.js';
+import { ReviewPanel, showGameReview } from './reviewpanel.js';
+import { Reviewer } from './reviewer.js';
+import { numberedLine } from './pgn.js';
+import { listenToKeys } from './keys.js';
 import { Clocks } from './clock.js';
 import { Sounds } from './sound.js';
 import { Theme } from './theme.js';
@@ -35,7 +40,11 @@ const game = new Game();
 const board = new Board($('board'), START_FEN, kept.orientation === 'b' ? 'b' : 'w');
 const bar = new EvalBar($('evalbar'));
 const sounds = new Sounds(kept.sound === true);
-const moveList = new MoveList($('moves'), (ply) => showPly(ply));
+const moveList = new MoveList($('moves'), (node) => showNode(node));
+const bestLines = new BestLines($('best-lines'), (pv) => playLine(pv));
+const reviewPanel = new ReviewPanel((ply) => showMainPly(ply));
+// The review searches at full strength, one line.
+const reviewer = new Reviewer(() => engine, `${levelSetup('full', 0)}\nsetoption name MultiPV value 1`);
 const theme = new Theme(kept.theme, (dark) => {
   $('dark').setAttribute('aria-pressed', String(dark));
 });
@@ -105,10 +114,7 @@ function keep() {
     sound: sounds.on,
     theme: theme.chosen,
     game: {
-      startFen: game.startFen,
-      moves: game.uciMoves(),
-      view: game.view,
-      headers: game.chess.getHeaders(),
+      ...game.snapshot(),
       ended,
       clock: clocks ? clocks.snapshot() : null,
     },
@@ -121,9 +127,9 @@ function keep() {
 function restore() {
   const saved = kept.game;
   let restored = false;
-  if (saved && game.restore(saved.startFen, saved.moves || [], saved.view)) {
+  if (saved && game.restore(saved)) {
     restored = true;
-    for (const [name, value] of Object.entries(saved.headers || {})) if (typeof value === 'string') game.chess.setHeader(name, value);
+    if (!saved.pgn) for (const [name, value] of Object.entries(saved.headers || {})) if (typeof value === 'string') game.headers[name] = value;
     ended = saved.ended && saved.ended.title ? saved.ended : null;
     if (saved.clock && saved.clock.control && !saved.clock.flagged && !ended) clocks = new Clocks(saved.clock.control, flagFell, saved.clock.left);
   }
@@ -136,7 +142,11 @@ function restore() {
 
 function openAddress(address) {
   const trial = new Game();
-  const error = address.fen !== undefined ? trial.reset(address.fen) : trial.loadPgn(address.pgn);
+  const error = address.fen !== undefined ? trial.reset(address.fen) : trial.loadPgn(address.pgn, address.ply);
+  if (!error && address.tip) {
+    trial.select(trial.tree.find(address.tip), false);
+    trial.view = Math.min(address.ply ?? trial.line.length, trial.line.length);
+  }
   if (error) {
     panels.showStatus(`The link's game could not be read: ${error}`, 'error');
     return false;
@@ -147,6 +157,7 @@ function openAddress(address) {
 
 // A game from elsewhere (a link, a PGN) takes the place of this one, and opens in analysis.
 function analyseGame(trial) {
+  stopReview();
   abandonSearchOfRecord();
   clearErrors();
   Object.assign(game, trial);
@@ -159,6 +170,12 @@ function analyseGame(trial) {
   settings.human = 'both';
   controls.setHumanSide('both');
   panels.clearThinking('');
+}
+
+// The record: in analysis the whole tree; in a game, the game played (what it left by "Play from
+// here" stays in the tree, and comes back in analysis).
+function recordPgn() {
+  return game.pgn(ended ? ended.result : null, !analysing());
 }
 
 // ---- showing the game ----
@@ -177,10 +194,21 @@ async function refreshBreakdown() {
   if (b !== undefined && engine === shownEngine && game.fen() === fen) panels.showBreakdown(b, game.turn(), fen);
 }
 
+// The engine's view of another position leaves the bar, the headline, the lines and the arrow.
+function forgetView() {
+  latest = null;
+  bestLines.clear();
+  bar.clear();
+  panels.showSearchScore(null);
+  if (!search || search.fen !== game.fen()) panels.clearThinking('');
+}
+
 // The latest line's arrow when it belongs to the position shown.
 function showLineOnBoard() {
   const pv = latest && latest.fen === game.fen() ? latest.pv : null;
-  board.showArrow(pv && pv.length ? { from: pv[0].slice(0, 2), to: pv[0].slice(2, 4) } : null);
+  const second = bestLines.fen === game.fen() && bestLines.second() ? bestLines.second().pv : null;
+  const arrow = (line) => (line && line.length ? { from: line[0].slice(0, 2), to: line[0].slice(2, 4) } : null);
+  board.showArrow(arrow(pv), arrow(second));
 }
 
 function showClocks() {
@@ -194,13 +222,28 @@ async function update(animated = true) {
   const mine = ++updates;
   document.body.dataset.turn = 'busy';
   board.disableInput();
-  await board.show(game.fen(), game.shownMove(), game.checkSquare(), animated);
-  if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
-  // The list follows the board, never ahead of it.
-  moveList.show(game.moves, game.startFen, game.view);
-  panels.showPosition(game.fen(), game.pgn(ended ? ended.result : null));
+  // Everything that shows the position changes with the board, as its move begins: the list, the
+  // FEN and PGN, the words, and in analysis the engine's view (bar, headline, lines, arrow) when it
+  // was of another position. (In a game the lines of the engine's last move stay, its score being
+  // the one it expects after it.)
+  moveList.show(game, analysing());
+  panels.showPosition(game.fen(), recordPgn());
   $('board-words').textContent = positionWords(game.position());
+  if (analysing() && (!latest || latest.fen !== game.fen())) forgetView();
+  keep();  // at once, so that a reload while the board moves finds the game as shown
+  const moving = board.show(game.fen(), game.shownMove(), game.checkSquare(), animated);
   showLineOnBoard();
+  await moving;
+  if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
+  if (engineHidden()) {
+    latest = null;
+    bar.clear();
+    bestLines.clear();
+    panels.hideSearchScore('hidden during the game');
+  }
+  showLineOnBoard();
+  board.showShapes(game.current().shapes);
+  showReview();
   showClocks();
   refreshBreakdown();
   next();
@@ -290,8 +333,14 @@ function refreshControls() {
   $('first').disabled = $('previous').disabled = atStart || held;
   $('next').disabled = $('last').disabled = atEnd || held;
   const liveClockGame = Boolean(clocks) && !ended && !analysing();
-  $('play-here').disabled = (atEnd && playing() && !ended) || (liveClockGame && atEnd) || held;
+  // In a game on a clock the moves stand: "Play from here" would take some back.
+  $('play-here').disabled = (atEnd && playing() && !ended) || liveClockGame || held;
+  const free = analysing() && !explorer.isOpen() && !held;
+  $('var-leave').disabled = !free || !game.inVariation();
+  $('var-promote').disabled = !free || !game.inVariation();
+  $('var-delete').disabled = !free || game.view === 0;
   $('takeback').disabled = game.length() === 0 || liveClockGame || held;
+  $('takeback').title = liveClockGame ? 'In a game on a clock the engine takes no move back' : '';
   $('resign').disabled = $('draw').disabled = !playing() || Boolean(ended) || held;
   const movable = userMayMove() !== null;
   $('move-input').disabled = !movable;
@@ -299,6 +348,15 @@ function refreshControls() {
 }
 
 // ---- the engine's searches ----
+
+const HIDDEN_NOTE = 'The engine is hidden during the game ("During a game"): no lines, bar or arrow until it ends.';
+
+// Whether the engine's view is hidden: in a game against it that goes on, as "During a game" says
+// (by default when it plays at a level).
+function engineHidden() {
+  if (!playing() || ended) return false;
+  return settings.engineView === 'hidden' || (settings.engineView === 'level' && playsAtALevel());
+}
 
 // Whether the engine's move is searched at a level below full strength.
 function playsAtALevel() {
@@ -310,18 +368,24 @@ function startSearch(purpose, ply, go, key) {
   // A level's own search sees the board through its noise and plays a move of its choosing, not its
   // line: its thinking is kept from the bar, the headline, the lines and the arrow, which show only
   // what the engine at full strength finds.
-  s.hidden = purpose === 'play' && playsAtALevel();
+  const levelHidden = purpose === 'play' && playsAtALevel();
+  s.hidden = levelHidden || engineHidden();
   search = s;
   panels.setSearching(purpose === 'play');
-  panels.clearThinking(s.hidden ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.` : '');
+  panels.clearThinking(!s.hidden ? '' : levelHidden
+    ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.`
+    : HIDDEN_NOTE);
   if (s.hidden) {
     latest = null;
     bar.clear();
-    panels.hideSearchScore(`the engine plays at level ${settings.level}`);
+    bestLines.clear();
+    panels.hideSearchScore(levelHidden ? `the engine plays at level ${settings.level}` : 'hidden during the game');
   }
   document.body.dataset.go = go;
   // The engine's own moves are played at the level chosen; analysis is always at full strength.
-  const setup = levelSetup(purpose === 'play' ? settings.level : 'full', gameSeed);
+  // Analysis shows as many lines as chosen; every other search looks for one move.
+  s.lines = purpose === 'analyse' ? settings.lines : 1;
+  const setup = `${levelSetup(purpose === 'play' ? settings.level : 'full', gameSeed)}\nsetoption name MultiPV value ${s.lines}`;
   s.result = engine.search(game.uciPosition(ply), go, (info) => thinking(s, info), setup);
   return s;
 }
@@ -329,8 +393,17 @@ function startSearch(purpose, ply, go, key) {
 function thinking(s, info) {
   if (search !== s) return;
   const white = fromWhite(info.score, s.side);
+  if (s.hidden) {
+    if (info.multipv === 1) s.last = { white, depth: info.depth };
+    return;
+  }
+  if (info.multipv > s.lines) return;
+  bestLines.add(s.fen, { k: info.multipv, white, depth: info.depth, pv: info.pv, text: numberedLine(s.fen, game.sanLine(info.pv, s.ply)) }, s.lines);
+  if (info.multipv !== 1) {
+    showLineOnBoard();
+    return;
+  }
   s.last = { white, depth: info.depth };
-  if (s.hidden) return;
   latest = { fen: s.fen, white, depth: info.depth, pv: info.pv };
   panels.addThinking(info, white, game.sanLine(info.pv, s.ply), s.prefix);
   bar.show(white);
@@ -377,7 +450,7 @@ function engineMoved(s, move) {
   const colour = game.turn(game.length());
   const shown = game.atEnd() ? null : game.view;
   game.show(game.length());
-  const played = game.play(move);
+  const played = game.playInGame(move);
   if (!played) {
     if (shown !== null) game.show(shown);
     paused = true;
@@ -410,6 +483,10 @@ function analyse() {
   }
   userTurn(game.turn());
   document.body.dataset.turn = 'analysis';
+  if (reviewer.running) {
+    panels.showStatus(`${NAME[game.turn()]} to move. The engine reviews the game; the analysis of the position shown waits for it.`, 'analysis');
+    return;
+  }
   panels.showStatus(`Analysis: ${NAME[game.turn()]} to move. The engine thinks until another position is shown; move either side.`, 'analysis');
   const key = `analyse:${version}:${ply}`;
   if (search && search.key === key) return;
@@ -435,7 +512,8 @@ function userMove(move) {
   const legal = game.parseMove(move);
   if (!legal || legal.color !== colour) return false;
   abandonSearchOfRecord();
-  const played = game.play(move);
+  // In analysis a move already in the tree goes on with its line; in a game the line ends with it.
+  const played = analysing() ? game.play(move, true) : game.playInGame(move);
   version++;
   document.body.dataset.turn = 'busy';
   if (paused && settings.human === 'watch') {
@@ -491,11 +569,90 @@ function typedMove(event) {
 function showPly(ply) {
   if (loading || setUpPending) return;
   const before = game.view;
-  if (game.show(ply) === before) return;
   if (board.promotionOpen()) return;
+  if (game.show(ply) === before) return;
   if (analysing()) abandonSearch();  // the search of the position left ends now, not after the board moves
   update(Math.abs(game.view - before) === 1);
 }
+
+// A move chosen in the list: on the line followed, its position; off it (in analysis), its line.
+function showNode(node) {
+  if (!node || board.promotionOpen() || loading || setUpPending) return;
+  const ply = game.line.indexOf(node) + 1;
+  if (ply > 0) {
+    showPly(ply);
+    return;
+  }
+  if (!analysing()) return;
+  abandonSearch();  // the search of the position left ends now
+  game.select(node);
+  update(false);
+}
+
+// A line of the analysis, clicked: its moves played from the position shown, into a variation
+// where the game goes another way; the position at its end is shown.
+function playLine(pv) {
+  if (!analysing() || explorer.isOpen() || board.promotionOpen() || !pv.length || loading || setUpPending) return;
+  abandonSearchOfRecord();
+  for (const move of pv) if (!game.play(move, false)) break;
+  version++;
+  update(false);
+}
+
+// ---- the review of the game ----
+
+// Shows the position after `ply` moves of the main line.
+function showMainPly(ply) {
+  if (board.promotionOpen() || loading || setUpPending) return;
+  if (analysing()) abandonSearch();
+  const main = game.tree.mainLine();
+  game.select(ply === 0 ? game.tree.root : main[ply - 1]);
+  update(false);
+}
+
+function showReview() {
+  showGameReview(reviewPanel, game, analysing() && !explorer.isOpen());
+}
+
+// Reviews the game's main line (goes on where a review stopped); the page stays usable, and the
+// analysis of the position shown waits.
+async function reviewGame() {
+  if (reviewer.running || !analysing() || explorer.isOpen() || loading || setUpPending) return;
+  abandonSearchOfRecord();
+  reviewPanel.running(true);
+  update(false);
+  const result = await reviewer.run(game.tree, $('review-go').value, (done, total) => {
+    reviewPanel.progress(done, total);
+    showReview();
+  });
+  const { done, total } = result || { done: 0, total: 0 };
+  reviewPanel.running(false, done === total && total > 0
+    ? 'The review is done: the graph, the marks in the move list and the counts show it; Copy PGN writes it as [%eval] comments and marks.'
+    : `The review stopped after ${done} of ${total} positions; "Review the game" goes on from there.`);
+  keep();
+  update(false);
+}
+
+function stopReview() {
+  reviewer.stop();
+}
+
+// ---- the variations (in analysis) ----
+
+function variationAction(action) {
+  if (!analysing() || explorer.isOpen() || board.promotionOpen() || loading || setUpPending) return false;
+  const before = game.current();
+  if (!action()) return false;
+  abandonSearch();
+  version++;
+  update(game.current() !== before && game.current().parent === before);
+  return true;
+}
+
+const enterVariation = (step) => variationAction(() => game.switchVariation(step));
+const leaveVariation = () => variationAction(() => game.leaveVariation());
+const promoteVariation = () => variationAction(() => game.promote());
+const deleteHere = () => variationAction(() => game.deleteHere());
 
 function newClocks() {
   if (clocks) clocks.pause();
@@ -503,6 +660,7 @@ function newClocks() {
 }
 
 function newGame(fen = START_FEN) {
+  stopReview();
   abandonSearchOfRecord();
   // The level proposed after the last game, unless the player has chosen another since.
   if (proposal && $('level').value === proposal.from) {
@@ -550,9 +708,12 @@ function takeBack() {
     update(false);
     return;
   }
-  game.undo();
+  game.undo(!analysing());
   if (playing()) {
+    // A take-back asked of the engine: it agrees outside a game on a clock (where the button is off).
     while (game.length() > 0 && game.turn() !== settings.human) game.undo();
+    notice = `${engineName()} agrees to take back. `;
+    announce(notice.trim());
   } else if (settings.human === 'watch') {
     paused = true;  // watching stops here: the user moves next, or chooses who plays
   }
@@ -716,23 +877,14 @@ async function copy(text, box, button) {
   setTimeout(() => (button.textContent = label), 1200);
 }
 
-// ←, →, Home and End step through the game, unless a text field or a dialog has the keys.
-function stepKeys(event) {
-  if (event.altKey || event.ctrlKey || event.metaKey) return;
-  const target = event.target;
-  if (target.closest && target.closest('input, textarea, select, dialog[open], [role="tree"]')) return;
-  const steps = { ArrowLeft: game.view - 1, ArrowRight: game.view + 1, Home: 0, End: game.length() };
-  if (!(event.key in steps)) return;
-  event.preventDefault();
-  showPly(steps[event.key]);
-}
-
 function settingsChanged() {
   const before = settings;
   settings = controls.readSettings();
   controls.showThinkFields();
   if (before.level !== settings.level) setPlayers();
+  if (before.engineView !== settings.engineView && before.human === settings.human) update(false);
   if (before.human !== settings.human) {
+    stopReview();
     abandonSearch();
     paused = false;
     if (playing()) setOrientation(settings.human);
@@ -743,7 +895,20 @@ function settingsChanged() {
   keep();
 }
 
+// An arrow or circle drawn on the board: drawn again, it goes. Kept with the position shown.
+function drawShape(shape) {
+  const shapes = game.current().shapes;
+  const same = (s) => (shape.square ? s.square === shape.square : s.from === shape.from && s.to === shape.to);
+  const i = shapes.findIndex(same);
+  if (i >= 0) shapes.splice(i, 1);
+  else shapes.push(shape);
+  board.showShapes(shapes);
+  panels.showPosition(game.fen(), recordPgn());
+  keep();
+}
+
 function wire() {
+  board.onShapes(drawShape);
   $('new').addEventListener('click', () => newGame());
   $('banner-new').addEventListener('click', () => newGame());
   $('banner-analyse').addEventListener('click', () => {
@@ -753,27 +918,40 @@ function wire() {
     update(false);
   });
   $('search-open').addEventListener('click', () => {
+    stopReview();
     explorer.open();
     update(false);
   });
   $('takeback').addEventListener('click', takeBack);
   $('flip').addEventListener('click', flip);
   $('movenow').addEventListener('click', () => engine.stop());
-  $('resign').addEventListener('click', resign);
+  // Resigning asks first: a click too many would end the game.
+  $('resign').addEventListener('click', () => {
+    if (playing() && !ended) $('resign-dialog').showModal();
+  });
+  $('resign-dialog').addEventListener('close', () => {
+    if ($('resign-dialog').returnValue === 'resign') resign();
+  });
   $('draw').addEventListener('click', offerDraw);
   $('play-here').addEventListener('click', playFromHere);
+  $('var-leave').addEventListener('click', leaveVariation);
+  $('var-promote').addEventListener('click', promoteVariation);
+  $('var-delete').addEventListener('click', deleteHere);
   $('first').addEventListener('click', () => showPly(0));
   $('previous').addEventListener('click', () => showPly(game.view - 1));
   $('next').addEventListener('click', () => showPly(game.view + 1));
   $('last').addEventListener('click', () => showPly(game.length()));
-  document.addEventListener('keydown', stepKeys);
+  listenToKeys({
+    previous: () => showPly(game.view - 1), next: () => showPly(game.view + 1), first: () => showPly(0), last: () => showPly(game.length()),
+    down: () => enterVariation(+1), up: () => enterVariation(-1), leave: leaveVariation, promote: promoteVariation, delete: deleteHere,
+  });
   $('move-form').addEventListener('submit', typedMove);
   $('setup').addEventListener('click', setUp);
   $('fen').addEventListener('keydown', (e) => {
     if (e.key === 'Enter' && !$('setup').disabled) setUp();
   });
   $('copy-fen').addEventListener('click', (e) => copy(game.fen(), $('fen'), e.currentTarget));
-  $('copy-pgn').addEventListener('click', (e) => copy(game.pgn(ended ? ended.result : null), $('pgn'), e.currentTarget));
+  $('copy-pgn').addEventListener('click', (e) => copy(recordPgn(), $('pgn'), e.currentTarget));
   const dialog = $('import-dialog');
   $('import').addEventListener('click', () => {
     $('import-error').textContent = '';
@@ -799,10 +977,20 @@ function wire() {
     theme.toggle();
     keep();
   });
-  for (const id of ['side-choice', 'level', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
+  $('review-start').addEventListener('click', reviewGame);
+  $('review-stop').addEventListener('click', stopReview);
+  $('lines').addEventListener('change', () => {
+    settings = controls.readSettings();
+    abandonSearch();
+    bestLines.clear();
+    update(false);
+    keep();
+  });
+  for (const id of ['side-choice', 'level', 'engine-view', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
     $(id).addEventListener('change', settingsChanged);
   $('build').addEventListener('change', async () => {
     settings = controls.readSettings();
+    stopReview();
     abandonSearch();
     await startEngine(settings.build);
     explorer.buildChanged();

@@ -36,6 +36,8 @@ export function readSettings() {
     think,                          // 'clock', 'movetime' or 'depth'
     clockName, minutes, increment, control,
     movetime, depth,
+    engineView: $('engine-view').value,  // 'level', 'hidden' or 'shown': the engine's view in a game
+    lines: Math.max(1, Math.min(5, Math.round(Number($('lines').value)) || 1)),  // lines shown in analysis
     // The limits of "go" for a search without a clock.
     go: think === 'depth' ? `depth ${depth}` : `movetime ${Math.round(movetime * 1000)}`,
   };
@@ -59,6 +61,8 @@ export function writeSettings(saved) {
   set('clock-increment', saved.increment);
   set('movetime', saved.movetime);
   set('depth', saved.depth);
+  set('lines', saved.lines);
+  set('engine-view', saved.engineView);
   showThinkFields();
 }
 

@@ -28,9 +28,11 @@ export function forget() {
   }
 }
 
-// The game in the address: {fen} or {pgn}, or null when the address names none.
+// The game in the address: {fen} or {pgn, ply, tip}, or null when the address names none. A game's
+// address is its PGN (headers, comments, variations), then the ply shown and, in a variation, the
+// child indices of the line's last move.
 export function fromAddress(hash = location.hash) {
-  const m = hash.match(/^#(fen|pgn)=(.*)$/s);
+  const m = hash.match(/^#(fen|pgn)=([^&]*)((?:&[a-z]+=[0-9.]*)*)$/s);
   if (!m) return null;
   let text;
   try {
@@ -38,12 +40,22 @@ export function fromAddress(hash = location.hash) {
   } catch (e) {
     return null;
   }
-  return m[1] === 'fen' ? { fen: text } : { pgn: text };
+  if (m[1] === 'fen') return { fen: text };
+  const extra = Object.fromEntries(m[3].split('&').filter(Boolean).map((pair) => pair.split('=')));
+  const address = { pgn: text };
+  if (/^\d+$/.test(extra.ply || '')) address.ply = Number(extra.ply);
+  if (/^\d+(\.\d+)*$/.test(extra.line || '')) address.tip = extra.line.split('.').map(Number);
+  return address;
 }
 
-// The address of the game: its moves when it has any, else its start when it is not the usual one.
+// The address of the game: the game when it has any moves, else its start when it is not the
+// usual one.
 export function addressOf(game, startFen, standardStart) {
-  if (game.length() > 0) return `#pgn=${encodeURIComponent(game.movetext())}`;
+  if (game.tree.root.children.length > 0) {
+    const tip = game.node(game.length());
+    const line = game.tree.isMain(tip) ? '' : `&line=${game.tree.indices(tip).join('.')}`;
+    return `#pgn=${encodeURIComponent(game.movetext())}&ply=${game.view}${line}`;
+  }
   if (startFen !== standardStart) return `#fen=${encodeURIComponent(startFen)}`;
   return '';
 }

@@ -10,14 +10,16 @@ const OVERSCAN = 8;  // rows drawn beyond each edge of the view
 export class VirtualTree {
   // box: the scrolling element. rowHeight in pixels. render(row, node, info) fills a row's element
   // for a node; info(node) gives {level, expandable, expanded, parent}; onSelect(node) and
-  // onToggle(node) tell the owner of a choice.
-  constructor(box, { rowHeight, render, info, onSelect, onToggle }) {
+  // onToggle(node) tell the owner of a choice. key(node), a number, orders the rows (the node itself
+  // unless the owner says otherwise).
+  constructor(box, { rowHeight, render, info, onSelect, onToggle, key = (node) => node }) {
     this.box = box;
     this.rowHeight = rowHeight;
     this.render = render;
     this.info = info;
     this.onSelect = onSelect;
     this.onToggle = onToggle;
+    this.key = key;
     this.nodes = new Int32Array(0);  // the nodes shown, in order
     this.selected = -1;              // a node, or -1
     this.spacer = document.createElement('div');
@@ -44,12 +46,13 @@ export class VirtualTree {
   }
 
   indexOf(node) {
-    // The rows are in the order of the trace, so a binary search finds a node's row.
+    // The rows are in the order of their keys, so a binary search finds a node's row.
     let lo = 0, hi = this.nodes.length - 1;
+    const key = this.key(node);
     while (lo <= hi) {
       const mid = (lo + hi) >> 1;
       if (this.nodes[mid] === node) return mid;
-      if (this.nodes[mid] < node) lo = mid + 1;
+      if (this.key(this.nodes[mid]) < key) lo = mid + 1;
       else hi = mid - 1;
     }
     return -1;

@@ -65,13 +65,18 @@ export async function analysis(run) {
   await waitFor('the imported game', async () => (await recordLength(page)) === 33, 10);
   if ((await combo(page, 'You play').inputValue()) !== 'both') fail('an imported game does not open in analysis');
   if (!(await pgnOf(page)).includes('[White "Paul Morphy"]')) fail("the imported game's headers are lost");
-  // The move list: 17 rows, White's and Black's moves in two columns, no row cut.
+  // The move list: 17 rows, White's and Black's moves in two columns, no row cut; the comments and
+  // the variation in blocks of their own between them, as PGN writes them.
+  const notes = await page.locator('#moves li.notes').allTextContents();
+  if (notes.length !== 2 || !notes[0].includes('This is the Philidor Defence.') || !/\(3\.\.\. exd4 4\. Nxd4 Nf6 is better\.\)/.test(notes[1].replace(/\s+/g, ' ')))
+    fail(`the move list shows the comments and the variation as ${JSON.stringify(notes)}`);
+  if ((await page.locator('#moves button[data-ply="6"]').textContent()) !== 'Bg4?') fail('the mark $2 of 3... Bg4 is not shown as "?"');
   const layout = await page.locator('#moves').evaluate((list) => {
-    const rows = [...list.querySelectorAll('li')];
+    const rows = [...list.querySelectorAll('li:not(.notes)')];
     const height = rows[0].getBoundingClientRect().height;
     list.scrollTop = list.scrollHeight;
     const box = list.getBoundingClientRect();
-    const cut = rows.filter((r) => {
+    const cut = [...list.querySelectorAll('li')].filter((r) => {
       const b = r.getBoundingClientRect();
       return b.bottom > box.top + 0.5 && b.top < box.bottom - 0.5 && (b.top < box.top - 0.5 || b.bottom > box.bottom + 0.5);
     }).length;

@@ -71,7 +71,13 @@ export async function endings(run) {
   // Resigning.
   await clickMove(page, 'e2', 'e4');
   await waitForMyMove(page, "the engine's answer", 20, 2);
+  // It asks first; going on playing changes nothing.
+  const asked = page.getByRole('dialog', { name: 'Resign the game?' });
   await gameButton(page, 'Resign').click();
+  await asked.getByRole('button', { name: 'Go on playing' }).click();
+  await waitForMyMove(page, 'the game going on after "Go on playing"', 5, 2);
+  await gameButton(page, 'Resign').click();
+  await asked.getByRole('button', { name: 'Resign', exact: true }).click();
   await waitForBanner(page, 'Black wins', 'White resigns.');
   if (!(await gameButton(page, 'Resign').isDisabled())) fail('Resign is offered after the game ended');
   await run.shot(page, 'desktop-resigned.png');
@@ -90,7 +96,9 @@ export async function endings(run) {
   await gameButton(page, 'Offer draw').click();
   await waitFor('the refusal of the draw', async () => /declines the draw\. Your move/.test(await status(page)) && (await turnOf(page)) === 'user', 15);
   if (await banner(page).isVisible()) fail('a refused draw ended the game');
-  // Offered while the engine thinks: it answers once it has thought, then plays on.
+  // Offered while the engine thinks: it answers once it has thought, then plays on. At full strength,
+  // which thinks its second: the games before have had a level proposed, which answers at once.
+  await combo(page, 'Level').selectOption('full');
   await setThinking(page, 'movetime', 1);
   await clickMove(page, 'e1', 'e2');
   await waitFor('the engine to think', async () => (await turnOf(page)) === 'engine');

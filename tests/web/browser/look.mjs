@@ -63,7 +63,9 @@ export async function sound(run) {
     sounds[name] = await sounded(`the sound of ${move}`);
     await waitForMyMove(page, `the engine's answer to ${move}`, 20, 2);
   }
+  await played();  // the engine's answer to the check sounded already: the end's tones come alone
   await gameButton(page, 'Resign').click();
+  await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
   sounds.end = await sounded('the sound of the end');
   const names = Object.keys(sounds);
   for (const name of names) if (!sounds[name].length) fail(`no sound for the ${name}`);
@@ -180,7 +182,7 @@ export async function accessibility(run) {
   await page.getByRole('link', { name: 'About' }).click();
   await page.waitForURL(/about\.html$/);
   const notices = await page.locator('a[href^="licenses/"]').evaluateAll((links) => links.map((a) => a.getAttribute('href')));
-  for (const file of ['licenses/oxel.txt', 'licenses/cm-chessboard.txt', 'licenses/chess.js.txt', 'licenses/pieces.txt', 'licenses/emscripten.txt', 'licenses/musl-COPYRIGHT.txt']) {
+  for (const file of ['licenses/oxel.txt', 'licenses/cm-chessboard.txt', 'licenses/chess.js.txt', 'licenses/pgn-parser.txt', 'licenses/pgn-types.txt', 'licenses/pieces.txt', 'licenses/emscripten.txt', 'licenses/musl-COPYRIGHT.txt']) {
     if (!notices.includes(file)) fail(`the About page does not link ${file}`);
     const response = await page.request.get(new URL(file, page.url()).href);
     if (!response.ok() || (await response.text()).length < 200) fail(`${file} is not served`);

@@ -18,19 +18,16 @@ async function checkBreakdown(run, page) {
     fail(`the page's breakdown of ${fen} gives ${shown.value} (total ${shown.total}), the console's eval ${native.value} (total ${native.total})`);
 }
 
-// Records, each time the move list changes, whether the board already shows the list's last move
-// (the moved piece drawn on its square): the list must never run ahead of the board.
+// Records, each time the move list changes, whether the board and the FEN box change with it: the
+// board already moving to the list's position (its data-fen) and the FEN box showing it, so that
+// nothing shows the previous position while the board moves.
 async function watchListAgainstBoard(page) {
   await page.evaluate(() => {
     window.listAhead = [];
     new MutationObserver(() => {
-      const list = document.getElementById('moves');
-      const buttons = list.querySelectorAll('button.move');
-      const last = buttons[buttons.length - 1];
-      if (!last || last.getAttribute('aria-current') !== 'true') return;
-      const to = last.textContent.replace(/[+#]/g, '').match(/([a-h][1-8])(=[NBRQ])?$/);
-      if (!to) return;  // castling
-      if (!document.querySelector(`#board .pieces g[data-square="${to[1]}"]`)) window.listAhead.push(last.textContent);
+      const shown = document.querySelector('#moves [aria-current="true"]');
+      const board = document.getElementById('board').dataset.fen, box = document.getElementById('fen').value;
+      if (shown && (board !== box)) window.listAhead.push(`${shown.textContent} (board ${board}, FEN box ${box})`);
     }).observe(document.getElementById('moves'), { childList: true, subtree: true });
   });
 }
@@ -91,11 +88,12 @@ export async function playGame(run) {
   await run.shot(page, 'desktop-game.png');
 
   const ahead = await page.evaluate(() => window.listAhead);
-  if (ahead.length) fail(`the move list showed ${ahead.join(', ')} before the board did`);
+  if (ahead.length) fail(`the move list, the board and the FEN box showed different positions: ${ahead.join(', ')}`);
 
   // Take back: the castling and its answer go.
   await gameButton(page, 'Take back').click();
   await waitForMyMove(page, 'the position after taking back', 30, plies - 2);
+  if (!/agrees to take back\. Your move/.test(await page.textContent('#status'))) fail(`the engine's answer to the take-back is not said: ${await page.textContent('#status')}`);
   if (new Chess(await fenOf(page)).get('e1')?.type !== 'k') fail('taking back left the king off e1');
   await page.context().close();
 }
@@ -249,7 +247,23 @@ export async function levels(run) {
   await waitFor('analysis beyond one ply', async () => (await thinkingRows(page)).some((row) => Number(row[0]) >= 4), 20);
   await setSide(page, 'w');
   await combo(page, 'Level').selectOption('full');
-  console.log('  level 1: its thinking not shown; analysis at full strength');
+  // "During a game: hide the engine" hides it at full strength too: no lines, bar, headline or
+  // arrow while the game goes on.
+  await combo(page, 'During a game').selectOption('hidden');
+  await gameButton(page, 'New game').click();
+  await waitForMyMove(page, 'the new game with the engine hidden', 10, 0);
+  await clickMove(page, 'd2', 'd4');
+  await waitForMyMove(page, "the hidden engine's answer to d4", 10, 2);
+  const hidden = {
+    rows: (await thinkingRows(page)).length, lines: await page.locator('#best-lines li').count(),
+    bar: await page.getByRole('meter', { name: 'Evaluation' }).getAttribute('aria-valuetext'),
+    headline: await page.textContent('#search-score'), arrow: await page.getAttribute('#board', 'data-arrow'),
+    note: await page.textContent('#thinking-note'),
+  };
+  if (hidden.rows || hidden.lines || hidden.bar !== 'no score yet' || !/hidden during the game/.test(hidden.headline) || hidden.arrow || !/hidden during the game/.test(hidden.note))
+    fail(`the engine shows itself in a game where it is hidden: ${JSON.stringify(hidden)}`);
+  await combo(page, 'During a game').selectOption('level');
+  console.log('  level 1: its thinking not shown; analysis at full strength; the engine hidden when asked');
   await page.context().close();
 }
 
@@ -271,6 +285,7 @@ export async function followsPlayer(run) {
     await clickMove(page, 'e2', 'e4');
     await waitForMyMove(page, `the level's answer in game ${game}`, 20, 2);
     await gameButton(page, 'Resign').click();
+    await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
     await waitFor('the game-over banner', () => banner.isVisible(), 10);
     const text = (await rating.textContent()).trim();
     const m = /^Your rating: about (\d+) ± (\d+) \((\d+) games? against the levels\); level (\d+) is proposed\.$/.exec(text);
@@ -289,6 +304,7 @@ export async function followsPlayer(run) {
   await clickMove(page, 'e2', 'e4');
   await waitForMyMove(page, 'the answer in game 3', 20, 2);
   await gameButton(page, 'Resign').click();
+  await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
   await waitFor('the game-over banner', () => banner.isVisible(), 10);
   await combo(page, 'Level').selectOption('9');
   await banner.getByRole('button', { name: 'New game' }).click();

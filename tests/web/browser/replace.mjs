@@ -87,12 +87,16 @@ export async function replacing(run) {
     // Typed straight after the click: the page takes it in the new position, or holds the field until then.
     await textbox(page, 'Your move').fill(c.typed);
     await textbox(page, 'Your move').press('Enter');
+    // The move is shown played from the new position; where the game went on from there (a step back
+    // in analysis) it is a variation, the game's own move kept in the record beside it.
+    const played = new Chess(c.fen);
+    played.move(c.typed);
     await waitFor(`${c.typed} in the position after ${c.name}`, async () => {
       const error = (await page.textContent('#move-error')) || (await page.textContent('#fen-error'));
       if (error) fail(`after ${c.name}, ${c.typed} was refused: ${error}`);
       const record = await recordOf(page);
-      return record && record.history().length === c.plies + 1 && record.history()[c.plies] === c.typed &&
-        (await turnOf(page)) === c.turn;
+      return record && record.history().length >= c.plies + 1 && (await fenOf(page)) === played.fen() &&
+        (await pgnOf(page)).includes(` ${c.typed}`) && (await turnOf(page)) === c.turn;
     }, SHOWN_S);
     const record = await recordOf(page);
     const before = new Chess(record.getHeaders().FEN || undefined);

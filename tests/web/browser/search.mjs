@@ -4,49 +4,65 @@
 // following, a node clicked shows its position on the board with its path as arrows and its
 // evaluation as the native "eval" gives it, and Prove and Compare give what a search of the move alone
 // gives. Screenshots at desktop and phone sizes. searchSpeed, run by hand (--only searchSpeed), times
-// a depth-4 trace of the bench position and the frames of scrolling it.
+// a depth-4 trace of the bench position by the specified search and the frames of scrolling it.
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import {
   Chess, fail, sleep, button, combo, open, waitFor, boardPlacement, setUp, turnOf, PHONE,
 } from './harness.mjs';
 
-const BENCH_FEN = '1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1';
+export const BENCH_FEN = '1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1';
 
 // The native program of a build, beside the plain one the run is given.
 function native(run, build) {
   return path.join(path.dirname(run.oxel), build);
 }
 
-// The last thinking line of a native UCI search from an empty table: {nodes, score, pv}.
-function nativeSearch(run, build, position, go) {
-  const out = execFileSync(native(run, build), { input: `uci\nucinewgame\n${position}\ngo ${go}\nquit\n` }).toString();
+// The last thinking line of a native UCI search from an empty table, after the option lines of
+// `setup`: {nodes, score, pv, bestmove, perDepth} (perDepth: the nodes of each iteration).
+export function nativeSearch(run, build, position, go, setup = '') {
+  const out = execFileSync(native(run, build), { input: `uci\n${setup ? `${setup}\n` : ''}ucinewgame\n${position}\ngo ${go}\nisready\n` }).toString();
   const infos = out.split('\n').filter((line) => line.startsWith('info depth') && line.includes(' pv '));
   const last = infos[infos.length - 1];
   if (!last) fail(`the native ${build} printed no thinking line:\n${out}`);
   const m = last.match(/score (cp|mate) (-?\d+) .*nodes (\d+) .* pv (.*)$/);
-  return { kind: m[1], score: Number(m[2]), nodes: Number(m[3]), pv: m[4].trim().split(' '), bestmove: out.match(/bestmove (\S+)/)[1] };
+  const totals = infos.map((line) => Number(line.match(/ nodes (\d+)/)[1]));
+  return {
+    kind: m[1], score: Number(m[2]), nodes: Number(m[3]), pv: m[4].trim().split(' '), bestmove: out.match(/bestmove (\S+)/)[1],
+    perDepth: totals.map((n, k) => n - (k ? totals[k - 1] : 0)),
+  };
 }
 
-const view = (page) => page.locator('#search-view');
-const tree = (page) => page.getByRole('tree', { name: 'Search tree' });
-const items = (page) => tree(page).getByRole('treeitem');
+// The native program's "trace N compact" (with the word lab for the lab) after the option lines
+// of `setup`: its lines.
+export function nativeTrace(run, build, position, depth, setup = '', lab = false) {
+  const out = execFileSync(native(run, build), {
+    input: `uci\n${setup ? `${setup}\n` : ''}ucinewgame\n${position}\ntrace ${depth} compact${lab ? ' lab' : ''}\nisready\n`,
+    maxBuffer: 1 << 28,
+  }).toString();
+  return out.split('\n').slice(out.split('\n').findIndex((line) => line.startsWith('trace ')));
+}
 
-async function waitForTrace(page, what) {
+export const view = (page) => page.locator('#search-view');
+export const tree = (page) => page.getByRole('tree', { name: 'Search tree' });
+export const items = (page) => tree(page).getByRole('treeitem');
+
+export async function waitForTrace(page, what) {
   await waitFor(what, async () => (await view(page).getAttribute('data-state')) === 'ready', 30);
   if ((await view(page).getAttribute('data-state')) !== 'ready') fail(`the view says: ${await page.textContent('#search-summary')}`);
 }
 
 // The rows in sight, once the SAN of each is there: their node, level, text of each column, kind and
 // whether they are on the line.
-async function rowsShown(page) {
+export async function rowsShown(page) {
   await waitFor('the moves of the rows in SAN', () => page.locator('#search-tree .tree-row.pending:not([hidden])').count().then((n) => n === 0), 10);
   return items(page).evaluateAll((rows) => rows.filter((r) => !r.hidden).map((r) => ({
     node: Number(r.dataset.node), level: Number(r.getAttribute('aria-level')), expanded: r.getAttribute('aria-expanded'),
     move: r.querySelector('.move').textContent, depth: r.querySelector('.depth').textContent,
     score: r.querySelector('.score').textContent, reason: r.querySelector('.reason').textContent,
     kind: r.dataset.kind, pv: r.classList.contains('pv'), selected: r.getAttribute('aria-selected') === 'true',
-  })).sort((a, b) => a.node - b.node));
+    index: Math.round(parseFloat(r.style.transform.match(/translateY\((-?[\d.]+)px\)/)[1]) / 26), pruned: r.classList.contains('pruned'),
+  })).sort((a, b) => a.index - b.index));
 }
 
 // The position a node's path leads to from the start, by chess.js.
@@ -56,7 +72,7 @@ function fenAfter(startFen, path) {
   return chess.fen();
 }
 
-async function boardShowsNode(page, startFen, what) {
+export async function boardShowsNode(page, startFen, what) {
   await waitFor(what, async () => {
     const path = (await page.getAttribute('#board', 'data-path')) || '';
     const moves = path ? path.split(' ') : [];
@@ -136,7 +152,7 @@ export async function searchView(run) {
   await page.getByLabel('hide the capture search').uncheck();
   await page.getByLabel('only cut-offs').check();
   rows = await rowsShown(page);
-  if (rows.length === 0 || rows.some((r) => !r.reason.startsWith('cut by'))) fail('"only cut-offs" shows other nodes');
+  if (rows.length === 0 || rows.some((r) => !/^(cut by|null-move cut-off)/.test(r.reason))) fail('"only cut-offs" shows other nodes');
   await page.getByLabel('only cut-offs').uncheck();
 
   // Step: from the root of the last iteration, the nodes in the order searched, the board following.
@@ -200,6 +216,9 @@ export async function searchSpeed(run) {
   await setUp(page, BENCH_FEN);
   await button(page, 'Search').click();
   await waitForTrace(page, 'the first trace');
+  // The specified search, whose tree is the largest.
+  await button(page, 'All off: the specified search').click();
+  await waitForTrace(page, 'the trace of the specified search');
   const started = Date.now();
   await combo(page, 'Search depth').selectOption('4');
   await waitFor('the depth-4 trace', async () => Number(await view(page).getAttribute('data-nodes')) > 10000 &&
