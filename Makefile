@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:str
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all programs run test check test-web test-sanitize fuzz pgo windows windows-programs web web-site \
-	serve install deb format clean match openbench calibrate
+	serve install deb format format-js clean match openbench calibrate
 
 # OpenBench's client builds an engine as "make EXE=NAME" (with -j, and a compiler as CXX= or CC=):
 # then the program it gets is the hashing engine under that name (see the target openbench).
@@ -216,6 +216,16 @@ deb:
 format:
 	$(NEED) format
 	git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' | xargs -0 clang-format-14 -i
+
+# Every JavaScript file laid out by prettier, and eslint's fixes made, with the pinned versions
+# (tests/lint/package-lock.json).
+format-js:
+	$(NEED) match
+	tests/lint/install.sh
+	git ls-files -z --cached --others --exclude-standard '*.js' '*.mjs' '*.cjs' | \
+	  xargs -0 tests/lint/node_modules/.bin/prettier --log-level warn --write
+	git ls-files -z --cached --others --exclude-standard '*.js' '*.mjs' '*.cjs' | \
+	  xargs -0 tests/lint/node_modules/.bin/eslint --config tests/lint/eslint.config.mjs --fix
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PGO_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(DEB_BUILD) \

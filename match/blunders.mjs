@@ -17,12 +17,12 @@
 // close by; and it counts the mates in one the player had and did not play, and the moves after which
 // the other side had a mate in one that another move would have denied it (both found exactly, by
 // trying every move with chess.js).
-import fs from "node:fs";
-import path from "node:path";
-import { spawn } from "node:child_process";
-import { fileURLToPath } from "node:url";
-import { Chess } from "chess.js";
-import { readGames, replayGame } from "./replay.mjs";
+import fs from 'node:fs';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { Chess } from 'chess.js';
+import { readGames, replayGame } from './replay.mjs';
 
 const VALUE = { p: 100, n: 300, b: 300, r: 500, q: 900, k: 100000 };
 const MIN_LOSS = 200;
@@ -30,7 +30,8 @@ const MIN_LOSS = 200;
 function material(chess, colour) {
   let sum = 0;
   for (const row of chess.board()) {
-    for (const cell of row) if (cell && cell.type !== "k") sum += cell.color === colour ? VALUE[cell.type] : -VALUE[cell.type];
+    for (const cell of row)
+      if (cell && cell.type !== 'k') sum += cell.color === colour ? VALUE[cell.type] : -VALUE[cell.type];
   }
   return sum;
 }
@@ -59,13 +60,15 @@ export function lossOf(fenBefore, fen, colour) {
   const chess = new Chess(fen);
   const gained = material(chess, colour) - material(new Chess(fenBefore), colour);
   const moves = chess.moves({ verbose: true });
-  let worst = 0, square = null, taker = null;
-  for (const target of new Set(moves.filter((m) => m.captured && m.captured !== "p").map((m) => m.to))) {
+  let worst = 0,
+    square = null,
+    taker = null;
+  for (const target of new Set(moves.filter((m) => m.captured && m.captured !== 'p').map((m) => m.to))) {
     const [capture] = capturesOn(chess, target, moves);
     chess.move(capture);
     const won = VALUE[capture.captured] - exchange(chess, target);
     chess.undo();
-    if (won > worst) worst = won, square = target, taker = capture;
+    if (won > worst) ((worst = won), (square = target), (taker = capture));
   }
   return { loss: worst - Math.max(0, gained), square, afar: taker ? fromAfar(taker) : false };
 }
@@ -74,7 +77,7 @@ export function lossOf(fenBefore, fen, colour) {
 export function fromAfar(move) {
   const files = Math.abs(move.from.charCodeAt(0) - move.to.charCodeAt(0));
   const ranks = Math.abs(Number(move.from[1]) - Number(move.to[1]));
-  return "brq".includes(move.piece) && Math.max(files, ranks) >= 3;
+  return 'brq'.includes(move.piece) && Math.max(files, ranks) >= 3;
 }
 
 // Whether the side to move at `fen` has a move after which the other side has no mate in one.
@@ -95,7 +98,7 @@ export function matesInOne(fen) {
   const mates = [];
   for (const move of chess.moves({ verbose: true })) {
     chess.move(move);
-    if (chess.isCheckmate()) mates.push(move.from + move.to + (move.promotion || ""));
+    if (chess.isCheckmate()) mates.push(move.from + move.to + (move.promotion || ''));
     chess.undo();
   }
   return mates;
@@ -127,13 +130,16 @@ export function enPriseFound(fenBefore, fen, colour) {
 class Analyser {
   constructor(depth) {
     this.depth = depth;
-    this.process = spawn("stockfish", [], { stdio: ["pipe", "pipe", "ignore"], env: { ...process.env, PATH: `${process.env.PATH}:/usr/games` } });
-    this.buffer = "";
+    this.process = spawn('stockfish', [], {
+      stdio: ['pipe', 'pipe', 'ignore'],
+      env: { ...process.env, PATH: `${process.env.PATH}:/usr/games` },
+    });
+    this.buffer = '';
     this.waiting = null;
-    this.process.stdout.on("data", (data) => {
+    this.process.stdout.on('data', (data) => {
       this.buffer += data;
       let newline;
-      while ((newline = this.buffer.indexOf("\n")) >= 0) {
+      while ((newline = this.buffer.indexOf('\n')) >= 0) {
         const line = this.buffer.slice(0, newline).trim();
         this.buffer = this.buffer.slice(newline + 1);
         if (this.waiting && line.startsWith(this.waiting.prefix)) {
@@ -143,7 +149,7 @@ class Analyser {
         }
       }
     });
-    this.process.on("error", (error) => {
+    this.process.on('error', (error) => {
       console.error(`blunders: stockfish cannot be started (${error.message}); Debian's package stockfish brings it`);
       process.exit(2);
     });
@@ -157,25 +163,28 @@ class Analyser {
   }
 
   async bestMove(fen) {
-    const line = await this.ask(`position fen ${fen}\ngo depth ${this.depth}\n`, "bestmove");
+    const line = await this.ask(`position fen ${fen}\ngo depth ${this.depth}\n`, 'bestmove');
     return line.split(/\s+/)[1];
   }
 
   async start() {
-    await this.ask("uci\nsetoption name Threads value 1\nsetoption name Hash value 16\nisready\n", "readyok");
+    await this.ask('uci\nsetoption name Threads value 1\nsetoption name Hash value 16\nisready\n', 'readyok');
   }
 
   close() {
-    this.process.stdin.end("quit\n");
+    this.process.stdin.end('quit\n');
   }
 }
 
 // The en-prise moves of one player in one game: after which of its moves a piece stood en prise (as
 // stockfish confirms), and whether one stood so after two of its moves in a row.
 export async function gameBlunders(replay, colour, analyser) {
-  const after = [];  // for each of the player's moves, the squares en prise after it
+  const after = []; // for each of the player's moves, the squares en prise after it
   const plies = replay.plies;
-  let afar = 0, hadMate = 0, missedMate = 0, allowedMate = 0;
+  let afar = 0,
+    hadMate = 0,
+    missedMate = 0,
+    allowedMate = 0;
   for (let i = 0; i < plies.length; i++) {
     if (plies[i].side !== colour || plies[i].book) continue;
     const fen = i + 1 < plies.length ? plies[i + 1].fenBefore : replay.finalFen;
@@ -197,7 +206,8 @@ export async function gameBlunders(replay, colour, analyser) {
   const enPrise = after.filter((a) => a.squares.size > 0).length;
   let twice = null;
   for (let k = 1; k < after.length; k++) {
-    for (const square of after[k].squares) if (after[k - 1].squares.has(square)) twice = twice || { ply: after[k].ply, square };
+    for (const square of after[k].squares)
+      if (after[k - 1].squares.has(square)) twice = twice || { ply: after[k].ply, square };
   }
   return { moves: after.length, enPrise, twice, afar, hadMate, missedMate, allowedMate };
 }
@@ -209,24 +219,29 @@ async function countGames(files, depth, player, slice) {
   const players = {};
   let index = 0;
   for (const file of files) {
-    for (const game of readGames(fs.readFileSync(file, "utf8"))) {
+    for (const game of readGames(fs.readFileSync(file, 'utf8'))) {
       index++;
       if ((index - 1) % slice.n !== slice.k) continue;
       const replay = replayGame(game);
-      for (const [colour, name] of [["w", game.tags.White], ["b", game.tags.Black]]) {
+      for (const [colour, name] of [
+        ['w', game.tags.White],
+        ['b', game.tags.Black],
+      ]) {
         if (!player.test(name)) continue;
         const p = players[name] || (players[name] = newCounts());
         const counts = await gameBlunders(replay, colour, analyser);
-        const lost = game.result === (colour === "w" ? "0-1" : "1-0");
+        const lost = game.result === (colour === 'w' ? '0-1' : '1-0');
         p.games++;
         p.losses += lost ? 1 : 0;
         p.moves += counts.moves;
-        for (const key of ["enPrise", "afar", "hadMate", "missedMate", "allowedMate"]) p[key] += counts[key];
+        for (const key of ['enPrise', 'afar', 'hadMate', 'missedMate', 'allowedMate']) p[key] += counts[key];
         if (counts.twice) {
           p.twice++;
           if (lost) {
             p.lostTwice++;
-            p.examples.push(`${path.basename(file)}, game ${index} (${game.tags.White}-${game.tags.Black}), ply ${counts.twice.ply}, ${counts.twice.square}`);
+            p.examples.push(
+              `${path.basename(file)}, game ${index} (${game.tags.White}-${game.tags.Black}), ply ${counts.twice.ply}, ${counts.twice.square}`,
+            );
           }
         }
       }
@@ -236,19 +251,33 @@ async function countGames(files, depth, player, slice) {
   return players;
 }
 
-const COUNTED = ["games", "losses", "moves", "enPrise", "afar", "hadMate", "missedMate", "allowedMate", "lostTwice", "twice"];
+const COUNTED = [
+  'games',
+  'losses',
+  'moves',
+  'enPrise',
+  'afar',
+  'hadMate',
+  'missedMate',
+  'allowedMate',
+  'lostTwice',
+  'twice',
+];
 function newCounts() {
   const p = { examples: [] };
   for (const key of COUNTED) p[key] = 0;
   return p;
 }
 
-const percent = (n, of) => (of ? `${(100 * n / of).toFixed(1)}%` : "-");
+const percent = (n, of) => (of ? `${((100 * n) / of).toFixed(1)}%` : '-');
 
 function report(players) {
-  const names = Object.keys(players).sort((a, b) => a.localeCompare(b, "en", { numeric: true }));
-  console.log("player      games  lost  moves  en prise after a move (from afar)  left en prise twice (lost games)  mates in one missed  mates in one allowed");
-  let games = 0, lostTwice = 0;
+  const names = Object.keys(players).sort((a, b) => a.localeCompare(b, 'en', { numeric: true }));
+  console.log(
+    'player      games  lost  moves  en prise after a move (from afar)  left en prise twice (lost games)  mates in one missed  mates in one allowed',
+  );
+  let games = 0,
+    lostTwice = 0;
   for (const name of names) {
     const p = players[name];
     games += p.games;
@@ -256,7 +285,9 @@ function report(players) {
     const enPrise = `${p.enPrise} ${percent(p.enPrise, p.moves)} (${p.afar})`;
     const missed = `${p.missedMate} of ${p.hadMate} ${percent(p.missedMate, p.hadMate)}`;
     const allowed = `${p.allowedMate} ${percent(p.allowedMate, p.moves)}`;
-    console.log(`${name.padEnd(10)} ${String(p.games).padStart(6)} ${String(p.losses).padStart(5)} ${String(p.moves).padStart(6)}  ${enPrise.padStart(32)}  ${String(p.twice).padStart(12)} (${p.lostTwice})  ${missed.padStart(19)}  ${allowed.padStart(20)}`);
+    console.log(
+      `${name.padEnd(10)} ${String(p.games).padStart(6)} ${String(p.losses).padStart(5)} ${String(p.moves).padStart(6)}  ${enPrise.padStart(32)}  ${String(p.twice).padStart(12)} (${p.lostTwice})  ${missed.padStart(19)}  ${allowed.padStart(20)}`,
+    );
   }
   console.log(`in all: ${lostTwice} of ${games} games lost with a piece left en prise for more than one move`);
   for (const name of names) for (const e of players[name].examples) console.log(`  ${name}: ${e}`);
@@ -264,31 +295,55 @@ function report(players) {
 
 async function main() {
   const args = process.argv.slice(2);
-  let depth = 10, player = "^level-[1-9]$", jobs = 1, slice = null;
+  let depth = 10,
+    player = '^level-[1-9]$',
+    jobs = 1,
+    slice = null;
   const files = [];
   for (let i = 0; i < args.length; i++) {
-    if (args[i] === "--depth") depth = Number(args[++i]);
-    else if (args[i] === "--player") player = args[++i];
-    else if (args[i] === "--jobs") jobs = Number(args[++i]);
-    else if (args[i] === "--slice") slice = args[++i];  // k/n, for the processes of --jobs
+    if (args[i] === '--depth') depth = Number(args[++i]);
+    else if (args[i] === '--player') player = args[++i];
+    else if (args[i] === '--jobs') jobs = Number(args[++i]);
+    else if (args[i] === '--slice')
+      slice = args[++i]; // k/n, for the processes of --jobs
     else files.push(args[i]);
   }
   if (!files.length || !(depth >= 1) || !(Number.isInteger(jobs) && jobs >= 1)) {
-    console.error("usage: node match/blunders.mjs FILE.pgn... [--depth N] [--player REGEX] [--jobs N]");
+    console.error('usage: node match/blunders.mjs FILE.pgn... [--depth N] [--player REGEX] [--jobs N]');
     return 2;
   }
   if (slice) {
-    const [k, n] = slice.split("/").map(Number);
+    const [k, n] = slice.split('/').map(Number);
     process.stdout.write(JSON.stringify(await countGames(files, depth, new RegExp(player), { k, n })));
     return 0;
   }
   // --jobs N: N processes, each with every N-th game, their counts added up.
-  const parts = await Promise.all([...Array(jobs).keys()].map((k) => new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [fileURLToPath(import.meta.url), ...files, "--depth", String(depth), "--player", player, "--slice", `${k}/${jobs}`], { stdio: ["ignore", "pipe", "inherit"] });
-    let out = "";
-    child.stdout.on("data", (data) => (out += data));
-    child.on("close", (status) => (status === 0 ? resolve(JSON.parse(out)) : reject(new Error(`a counting process failed (${status})`))));
-  })));
+  const parts = await Promise.all(
+    [...Array(jobs).keys()].map(
+      (k) =>
+        new Promise((resolve, reject) => {
+          const child = spawn(
+            process.execPath,
+            [
+              fileURLToPath(import.meta.url),
+              ...files,
+              '--depth',
+              String(depth),
+              '--player',
+              player,
+              '--slice',
+              `${k}/${jobs}`,
+            ],
+            { stdio: ['ignore', 'pipe', 'inherit'] },
+          );
+          let out = '';
+          child.stdout.on('data', (data) => (out += data));
+          child.on('close', (status) =>
+            status === 0 ? resolve(JSON.parse(out)) : reject(new Error(`a counting process failed (${status})`)),
+          );
+        }),
+    ),
+  );
   const players = {};
   for (const part of parts) {
     for (const [name, p] of Object.entries(part)) {
@@ -302,5 +357,7 @@ async function main() {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === path.resolve(new URL(import.meta.url).pathname)) {
-  main().then((status) => { process.exitCode = status; });
+  main().then((status) => {
+    process.exitCode = status;
+  });
 }

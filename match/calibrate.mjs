@@ -15,17 +15,17 @@
 //
 //   make calibrate ARGS='-pairs 8 -concurrency 6 -seed 1'
 //   node match/calibrate.mjs -help
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import { spawnSync } from "node:child_process";
-import { fileURLToPath } from "node:url";
-import { parseArgs } from "./lib/options.mjs";
-import { runMatch } from "./match.mjs";
-import { gameToPgn } from "./lib/pgn.mjs";
-import { pointsOf } from "./lib/summary.mjs";
-import { Z95 } from "./lib/stats.mjs";
-import { killAll } from "./lib/process.mjs";
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from './lib/options.mjs';
+import { runMatch } from './match.mjs';
+import { gameToPgn } from './lib/pgn.mjs';
+import { pointsOf } from './lib/summary.mjs';
+import { Z95 } from './lib/stats.mjs';
+import { killAll } from './lib/process.mjs';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const ROOT = path.dirname(HERE);
@@ -59,17 +59,28 @@ export const USAGE = `usage: node match/calibrate.mjs [OPTION...]
 // it lost 147 of 440 games on time or by a hang in a calibration at a load above the machine's cores,
 // and those games were nearly all the points the levels took from it.
 export const STOCKFISH_ELOS = [1350, 1500, 1700, 1900, 2100, 2300, 2500];
-export const ANCHOR_WORDS = ["cmd=stockfish", "option.Threads=1", "option.Hash=16", "option.Move Overhead=100", "option.UCI_LimitStrength=true"];
-export const ANCHORS = STOCKFISH_ELOS.map((elo) => ({ name: `stockfish-${elo}`, fixed: elo, guess: elo, words: [...ANCHOR_WORDS, `option.UCI_Elo=${elo}`] }));
+export const ANCHOR_WORDS = [
+  'cmd=stockfish',
+  'option.Threads=1',
+  'option.Hash=16',
+  'option.Move Overhead=100',
+  'option.UCI_LimitStrength=true',
+];
+export const ANCHORS = STOCKFISH_ELOS.map((elo) => ({
+  name: `stockfish-${elo}`,
+  fixed: elo,
+  guess: elo,
+  words: [...ANCHOR_WORDS, `option.UCI_Elo=${elo}`],
+}));
 const LOWEST_ANCHOR = STOCKFISH_ELOS[0];
 const START_ATTEMPTS = 3;
 
 // The table the engine carries: "level" at its prompt lists each level's Elo and interval.
 export function storedTable(program) {
-  const run = spawnSync(program, [], { input: "level\nbye\n", encoding: "utf8" });
+  const run = spawnSync(program, [], { input: 'level\nbye\n', encoding: 'utf8' });
   if (run.error) throw new Error(`${program}: ${run.error.message}`);
   const table = {};
-  for (const line of run.stdout.split("\n")) {
+  for (const line of run.stdout.split('\n')) {
     const m = /^(?:oxel> )?\s*(\d+)\s+(\d+) \+-\s*(\d+)\s+(.*)$/.exec(line);
     if (m) table[Number(m[1])] = { elo: Number(m[2]), margin: Number(m[3]), how: m[4].trim() };
   }
@@ -86,7 +97,8 @@ export function schedule(levels, guess, anchorsPerLevel, pairs) {
   const pairings = [];
   for (const level of levels) {
     if (guess[level] < LOWEST_ANCHOR + 150) {
-      for (const up of [1, 2]) if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, 2 * pairs]);
+      for (const up of [1, 2])
+        if (levels.includes(level + up)) pairings.push([`level-${level}`, `level-${level + up}`, 2 * pairs]);
     }
     // Far below the lowest anchor, the next one up would teach nothing: the lowest alone.
     const count = guess[level] < LOWEST_ANCHOR - 200 ? Math.min(1, anchorsPerLevel) : anchorsPerLevel;
@@ -99,7 +111,7 @@ export function schedule(levels, guess, anchorsPerLevel, pairs) {
 // Whether stockfish, an anchor, lost the game on time, or by a hang (no move a second after its
 // clock ran out): on a loaded machine both are the machine's doing, not the level's.
 export function anchorFlagged(r) {
-  if ((r.reason !== "time" && r.reason !== "hang") || r.points === 0.5) return false;
+  if ((r.reason !== 'time' && r.reason !== 'hang') || r.points === 0.5) return false;
   const loser = r.points === 1 ? r.black : r.white;
   return ANCHORS.some((a) => a.name === loser);
 }
@@ -110,35 +122,43 @@ const UNANCHORED = 0.1;
 export function unanchoredLevels(results) {
   const against = {};
   for (const r of results) {
-    for (const [me, other, points] of [[r.white, r.black, r.points], [r.black, r.white, 1 - r.points]]) {
-      if (!me.startsWith("level-") || other !== ANCHORS[0].name) continue;
+    for (const [me, other, points] of [
+      [r.white, r.black, r.points],
+      [r.black, r.white, 1 - r.points],
+    ]) {
+      if (!me.startsWith('level-') || other !== ANCHORS[0].name) continue;
       const a = against[me] || (against[me] = { points: 0, games: 0 });
       a.points += points;
       a.games += 1;
     }
   }
-  const levels = new Set(results.flatMap((r) => [r.white, r.black]).filter((p) => p.startsWith("level-")));
+  const levels = new Set(results.flatMap((r) => [r.white, r.black]).filter((p) => p.startsWith('level-')));
   return new Set([...levels].filter((l) => !against[l] || against[l].points < UNANCHORED * against[l].games));
 }
 
 // The games the fit counts: all but those an anchor lost on time or by a hang (unless keepFlags),
 // and of the games between levels only those with a level the anchors do not measure (unless
 // levelGames is "all"): elsewhere they would stretch the anchored levels apart.
-export function countedGames(results, keepFlags, levelGames = "unanchored") {
+export function countedGames(results, keepFlags, levelGames = 'unanchored') {
   const kept = keepFlags ? results : results.filter((r) => !anchorFlagged(r));
-  if (levelGames === "all") return kept;
+  if (levelGames === 'all') return kept;
   const unanchored = unanchoredLevels(kept);
-  return kept.filter((r) => !(r.white.startsWith("level-") && r.black.startsWith("level-")) || unanchored.has(r.white) || unanchored.has(r.black));
+  return kept.filter(
+    (r) =>
+      !(r.white.startsWith('level-') && r.black.startsWith('level-')) ||
+      unanchored.has(r.white) ||
+      unanchored.has(r.black),
+  );
 }
 
 // The games lost on time, by pairing: "a vs b": { games, flagged: { player: count } }.
 export function timeLosses(results) {
   const by = {};
   for (const r of results) {
-    const key = `${r.white} vs ${r.black}`.split(" vs ").sort().join(" vs ");
+    const key = `${r.white} vs ${r.black}`.split(' vs ').sort().join(' vs ');
     const p = by[key] || (by[key] = { games: 0, flagged: {} });
     p.games++;
-    if ((r.reason === "time" || r.reason === "hang") && r.points !== 0.5) {
+    if ((r.reason === 'time' || r.reason === 'hang') && r.points !== 0.5) {
       const loser = r.points === 1 ? r.black : r.white;
       p.flagged[loser] = (p.flagged[loser] || 0) + 1;
     }
@@ -164,11 +184,11 @@ export function fitRatings(results, fixed) {
   const players = [...new Set(results.flatMap((r) => [r.white, r.black]))];
   const free = players.filter((p) => fixed[p] === undefined);
   const index = new Map(free.map((p, i) => [p, i]));
-  const pairs = new Map();  // "a|b": { a, b, points of a, games }
+  const pairs = new Map(); // "a|b": { a, b, points of a, games }
   for (const r of results) {
     const [a, b] = r.white < r.black ? [r.white, r.black] : [r.black, r.white];
     const key = `${a}|${b}`;
-    if (!pairs.has(key)) pairs.set(key, { a, b, points: 0.5, games: 1 });  // the virtual draw
+    if (!pairs.has(key)) pairs.set(key, { a, b, points: 0.5, games: 1 }); // the virtual draw
     const p = pairs.get(key);
     p.points += r.white === a ? r.points : 1 - r.points;
     p.games += 1;
@@ -183,11 +203,22 @@ export function fitRatings(results, fixed) {
     const hessian = [...Array(n)].map(() => new Array(n).fill(0));
     for (const { a, b, points, games } of pairs.values()) {
       const expected = 1 / (1 + Math.pow(10, -(rating[a] - rating[b]) / 400));
-      const g = c * (points - games * expected), h = c * c * games * expected * (1 - expected);
-      const ia = index.get(a), ib = index.get(b);
-      if (ia !== undefined) { gradient[ia] += g; hessian[ia][ia] += h; }
-      if (ib !== undefined) { gradient[ib] -= g; hessian[ib][ib] += h; }
-      if (ia !== undefined && ib !== undefined) { hessian[ia][ib] -= h; hessian[ib][ia] -= h; }
+      const g = c * (points - games * expected),
+        h = c * c * games * expected * (1 - expected);
+      const ia = index.get(a),
+        ib = index.get(b);
+      if (ia !== undefined) {
+        gradient[ia] += g;
+        hessian[ia][ia] += h;
+      }
+      if (ib !== undefined) {
+        gradient[ib] -= g;
+        hessian[ib][ib] += h;
+      }
+      if (ia !== undefined && ib !== undefined) {
+        hessian[ia][ib] -= h;
+        hessian[ib][ia] -= h;
+      }
     }
     information = hessian;
     const step = solve(hessian, gradient);
@@ -216,7 +247,7 @@ function solve(a, b) {
     let pivot = col;
     for (let r = col + 1; r < n; r++) if (Math.abs(m[r][col]) > Math.abs(m[pivot][col])) pivot = r;
     [m[col], m[pivot]] = [m[pivot], m[col]];
-    if (Math.abs(m[col][col]) < 1e-300) throw new Error("the games do not tie every player to an anchor");
+    if (Math.abs(m[col][col]) < 1e-300) throw new Error('the games do not tie every player to an anchor');
     for (let r = 0; r < n; r++) {
       if (r === col) continue;
       const f = m[r][col] / m[col][col];
@@ -228,7 +259,12 @@ function solve(a, b) {
 
 function invert(a) {
   const n = a.length;
-  const columns = [...Array(n)].map((_, j) => solve(a, [...Array(n)].map((__, i) => (i === j ? 1 : 0))));
+  const columns = [...Array(n)].map((_, j) =>
+    solve(
+      a,
+      [...Array(n)].map((__, i) => (i === j ? 1 : 0)),
+    ),
+  );
   return [...Array(n)].map((_, i) => columns.map((col) => col[i]));
 }
 
@@ -241,69 +277,123 @@ function fixedRatings() {
 // The level table of a fit, set beside the engine's own: level, Elo and interval, the games, and the
 // drift from the stored figure.
 export function tableText(fit, results, table, levels) {
-  const lines = ["level   Elo (95%)    games   stored   drift"];
+  const lines = ['level   Elo (95%)    games   stored   drift'];
   for (const level of levels) {
     const name = `level-${level}`;
     if (!fit[name]) continue;
     const games = results.filter((r) => r.white === name || r.black === name).length;
-    const f = fit[name], stored = table[level];
+    const f = fit[name],
+      stored = table[level];
     const drift = f.elo - stored.elo;
-    const flag = Math.abs(drift) > Math.max(f.margin, 1) ? "  outside the interval" : "";
-    lines.push(`${String(level).padStart(5)}  ${String(Math.round(f.elo)).padStart(5)} +-${String(Math.round(f.margin)).padStart(3)}  ${String(games).padStart(6)}  ${String(stored.elo).padStart(7)}  ${(drift >= 0 ? "+" : "") + Math.round(drift)}${flag}`);
+    const flag = Math.abs(drift) > Math.max(f.margin, 1) ? '  outside the interval' : '';
+    lines.push(
+      `${String(level).padStart(5)}  ${String(Math.round(f.elo)).padStart(5)} +-${String(Math.round(f.margin)).padStart(3)}  ${String(games).padStart(6)}  ${String(stored.elo).padStart(7)}  ${(drift >= 0 ? '+' : '') + Math.round(drift)}${flag}`,
+    );
   }
-  const others = Object.keys(fit).filter((p) => !p.startsWith("level-")).sort((a, b) => fit[a].elo - fit[b].elo);
-  lines.push("", "anchors (fixed)");
+  const others = Object.keys(fit)
+    .filter((p) => !p.startsWith('level-'))
+    .sort((a, b) => fit[a].elo - fit[b].elo);
+  lines.push('', 'anchors (fixed)');
   for (const p of others) {
     const games = results.filter((r) => r.white === p || r.black === p).length;
-    lines.push(`  ${p.padEnd(16)} ${String(Math.round(fit[p].elo)).padStart(5)}${fit[p].fixed ? "      " : ` +-${String(Math.round(fit[p].margin)).padStart(3)}`}  ${String(games).padStart(6)} games`);
+    lines.push(
+      `  ${p.padEnd(16)} ${String(Math.round(fit[p].elo)).padStart(5)}${fit[p].fixed ? '      ' : ` +-${String(Math.round(fit[p].margin)).padStart(3)}`}  ${String(games).padStart(6)} games`,
+    );
   }
-  return lines.join("\n");
+  return lines.join('\n');
 }
 
 // The README's table, in Markdown.
 export function markdownTable(fit, table, levels) {
-  const lines = ["| level | Elo (95%) | how it plays |", "|---|---|---|"];
+  const lines = ['| level | Elo (95%) | how it plays |', '|---|---|---|'];
   for (const level of levels) {
     const f = fit[`level-${level}`];
     if (f) lines.push(`| ${level} | ${Math.round(f.elo)} ± ${Math.round(f.margin)} | ${table[level].how} |`);
   }
-  return lines.join("\n");
+  return lines.join('\n');
 }
 
 function parseLevels(text) {
   const m = /^(\d+)(?:-(\d+))?$/.exec(text);
   if (!m) throw new Error(`-levels takes A-B, not "${text}"`);
-  const a = Number(m[1]), b = Number(m[2] || m[1]);
+  const a = Number(m[1]),
+    b = Number(m[2] || m[1]);
   return [...Array(b - a + 1)].map((_, i) => a + i);
 }
 
 function parseCommandLine(argv) {
-  const o = { engine: path.join(ROOT, "build", "oxel_tt"), levels: "1-11", pairs: 8, anchors: 2, tc: "10+0.1", concurrency: 6, out: path.join(ROOT, "build-match", "calibration"), fit: null, guess: null, seed: 1, levelGames: "unanchored", quiet: false };
+  const o = {
+    engine: path.join(ROOT, 'build', 'oxel_tt'),
+    levels: '1-11',
+    pairs: 8,
+    anchors: 2,
+    tc: '10+0.1',
+    concurrency: 6,
+    out: path.join(ROOT, 'build-match', 'calibration'),
+    fit: null,
+    guess: null,
+    seed: 1,
+    levelGames: 'unanchored',
+    quiet: false,
+  };
   for (let i = 0; i < argv.length; i++) {
-    const flag = argv[i], value = () => {
-      if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
-      return argv[++i];
-    };
+    const flag = argv[i],
+      value = () => {
+        if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
+        return argv[++i];
+      };
     switch (flag) {
-      case "-engine": o.engine = path.resolve(value()); break;
-      case "-levels": o.levels = value(); break;
-      case "-pairs": o.pairs = Number(value()); break;
-      case "-anchors": o.anchors = Number(value()); break;
-      case "-tc": o.tc = value(); break;
-      case "-concurrency": o.concurrency = Number(value()); break;
-      case "-out": o.out = path.resolve(value()); break;
-      case "-fit": o.fit = path.resolve(value()); break;
-      case "-guess": o.guess = path.resolve(value()); break;
-      case "-seed": o.seed = Number(value()); break;
-      case "-quiet": o.quiet = true; break;
-      case "-keepflags": o.keepFlags = true; break;
-      case "-levelgames": o.levelGames = value(); break;
-      case "-h": case "-help": case "--help": o.help = true; break;
-      default: throw new Error(`unknown option "${flag}"`);
+      case '-engine':
+        o.engine = path.resolve(value());
+        break;
+      case '-levels':
+        o.levels = value();
+        break;
+      case '-pairs':
+        o.pairs = Number(value());
+        break;
+      case '-anchors':
+        o.anchors = Number(value());
+        break;
+      case '-tc':
+        o.tc = value();
+        break;
+      case '-concurrency':
+        o.concurrency = Number(value());
+        break;
+      case '-out':
+        o.out = path.resolve(value());
+        break;
+      case '-fit':
+        o.fit = path.resolve(value());
+        break;
+      case '-guess':
+        o.guess = path.resolve(value());
+        break;
+      case '-seed':
+        o.seed = Number(value());
+        break;
+      case '-quiet':
+        o.quiet = true;
+        break;
+      case '-keepflags':
+        o.keepFlags = true;
+        break;
+      case '-levelgames':
+        o.levelGames = value();
+        break;
+      case '-h':
+      case '-help':
+      case '--help':
+        o.help = true;
+        break;
+      default:
+        throw new Error(`unknown option "${flag}"`);
     }
   }
-  for (const key of ["pairs", "anchors", "concurrency", "seed"]) {
-    if (!Number.isInteger(o[key]) || o[key] < (key === "anchors" || key === "seed" ? 0 : 1)) throw new Error(`-${key} needs a whole number`);
+  for (const key of ['pairs', 'anchors', 'concurrency', 'seed']) {
+    if (!Number.isInteger(o[key]) || o[key] < (key === 'anchors' || key === 'seed' ? 0 : 1))
+      throw new Error(`-${key} needs a whole number`);
   }
   o.levelList = parseLevels(o.levels);
   return o;
@@ -317,7 +407,12 @@ function loadRecorder() {
     stop() {
       clearInterval(timer);
       const sorted = [...samples].sort((a, b) => a - b);
-      return { samples: samples.length, min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted[sorted.length - 1] };
+      return {
+        samples: samples.length,
+        min: sorted[0],
+        median: sorted[Math.floor(sorted.length / 2)],
+        max: sorted[sorted.length - 1],
+      };
     },
   };
 }
@@ -327,8 +422,9 @@ export function guesses(table, fitFile) {
   const guess = {};
   for (const level of Object.keys(table)) guess[level] = table[level].elo;
   if (fitFile) {
-    const fit = JSON.parse(fs.readFileSync(fitFile, "utf8")).fit;
-    for (const level of Object.keys(table)) if (fit[`level-${level}`]) guess[level] = Math.round(fit[`level-${level}`].elo);
+    const fit = JSON.parse(fs.readFileSync(fitFile, 'utf8')).fit;
+    for (const level of Object.keys(table))
+      if (fit[`level-${level}`]) guess[level] = Math.round(fit[`level-${level}`].elo);
   }
   return guess;
 }
@@ -340,24 +436,45 @@ async function playAll(o, table, out) {
     for (let k = 0; k < pairing[2]; k++) jobs.push({ pairing, openstart: 1 + ((p * 37 + k + o.seed * 211) % 500) });
   });
   // The slow games first (those with anchors), so that the quick ones fill the end.
-  jobs.sort((a, b) => Number(a.pairing[1].startsWith("level-")) - Number(b.pairing[1].startsWith("level-")));
-  out(`${pairings.length} pairings (${o.pairs} pairs against each anchor, more against the levels): ${jobs.length * 2} games at ${o.tc}, ${o.concurrency} at a time`);
+  jobs.sort((a, b) => Number(a.pairing[1].startsWith('level-')) - Number(b.pairing[1].startsWith('level-')));
+  out(
+    `${pairings.length} pairings (${o.pairs} pairs against each anchor, more against the levels): ${jobs.length * 2} games at ${o.tc}, ${o.concurrency} at a time`,
+  );
   fs.mkdirSync(o.out, { recursive: true });
-  const pgnFile = path.join(o.out, "calibration.pgn");
-  fs.writeFileSync(pgnFile, "");
+  const pgnFile = path.join(o.out, 'calibration.pgn');
+  fs.writeFileSync(pgnFile, '');
   // Each game's result as it ends, one JSON line each, so that a run cut short keeps its games.
-  const partialFile = path.join(o.out, "results.jsonl");
-  fs.writeFileSync(partialFile, "");
+  const partialFile = path.join(o.out, 'results.jsonl');
+  fs.writeFileSync(partialFile, '');
   const results = [];
-  let next = 0, done = 0;
+  let next = 0,
+    done = 0;
   const started = Date.now();
-  const info = { event: "oxel levels calibration", site: os.hostname(), date: new Date().toISOString().slice(0, 10).replace(/-/g, "."), timeControl: o.tc };
+  const info = {
+    event: 'oxel levels calibration',
+    site: os.hostname(),
+    date: new Date().toISOString().slice(0, 10).replace(/-/g, '.'),
+    timeControl: o.tc,
+  };
   async function worker() {
     while (next < jobs.length) {
       const job = jobs[next++];
       const [a, b] = job.pairing;
-      const { options, engines } = parseArgs(["-engine", ...playerWords(a, o.engine), "-engine", ...playerWords(b, o.engine),
-        "-tc", o.tc, "-games", "2", "-openstart", String(job.openstart), "-starttimeout", "60", "-quiet"]);
+      const { options, engines } = parseArgs([
+        '-engine',
+        ...playerWords(a, o.engine),
+        '-engine',
+        ...playerWords(b, o.engine),
+        '-tc',
+        o.tc,
+        '-games',
+        '2',
+        '-openstart',
+        String(job.openstart),
+        '-starttimeout',
+        '60',
+        '-quiet',
+      ]);
       // An engine that does not start (a loaded machine can keep stockfish from answering for many
       // seconds) costs the pair a new try, not the run.
       let games = null;
@@ -370,10 +487,15 @@ async function playAll(o, table, out) {
         }
       }
       for (const game of games) {
-        const result = { white: game.white, black: game.black, points: pointsOf(game, game.white), reason: game.ending.reason };
+        const result = {
+          white: game.white,
+          black: game.black,
+          points: pointsOf(game, game.white),
+          reason: game.ending.reason,
+        };
         results.push(result);
         fs.appendFileSync(pgnFile, gameToPgn(game, info));
-        fs.appendFileSync(partialFile, JSON.stringify(result) + "\n");
+        fs.appendFileSync(partialFile, JSON.stringify(result) + '\n');
       }
       done++;
       if (!o.quiet) {
@@ -401,40 +523,66 @@ async function main() {
   const table = storedTable(o.engine);
   let record;
   if (o.fit) {
-    record = JSON.parse(fs.readFileSync(o.fit, "utf8"));
+    record = JSON.parse(fs.readFileSync(o.fit, 'utf8'));
   } else {
     const load = loadRecorder();
-    const command = ["node", "match/calibrate.mjs", ...process.argv.slice(2)].join(" ");
+    const command = ['node', 'match/calibrate.mjs', ...process.argv.slice(2)].join(' ');
     const { results, pgnFile, seconds } = await playAll(o, table, (line) => console.log(line));
-    record = { command, date: new Date().toISOString(), engine: o.engine, tc: o.tc, concurrency: o.concurrency, seed: o.seed, seconds, load: load.stop(), pgn: pgnFile, results };
+    record = {
+      command,
+      date: new Date().toISOString(),
+      engine: o.engine,
+      tc: o.tc,
+      concurrency: o.concurrency,
+      seed: o.seed,
+      seconds,
+      load: load.stop(),
+      pgn: pgnFile,
+      results,
+    };
   }
   const counted = countedGames(record.results, o.keepFlags, o.levelGames);
   const fit = fitRatings(counted, fixedRatings());
   record.fit = fit;
-  record.fitted = `${o.keepFlags ? "all games" : "all games but those an anchor lost on time or by a hang"}; ${o.levelGames === "all" ? "every game between levels" : "games between levels only with a level under 10% against the lowest anchor"}`;
+  record.fitted = `${o.keepFlags ? 'all games' : 'all games but those an anchor lost on time or by a hang'}; ${o.levelGames === 'all' ? 'every game between levels' : 'games between levels only with a level under 10% against the lowest anchor'}`;
   record.levelGames = o.levelGames;
   record.keepFlags = Boolean(o.keepFlags);
   // A new run's record, or an earlier run's fitted again: OUT/calibration.json.
   fs.mkdirSync(o.out, { recursive: true });
-  fs.writeFileSync(path.join(o.out, "calibration.json"), JSON.stringify(record, null, 1) + "\n");
+  fs.writeFileSync(path.join(o.out, 'calibration.json'), JSON.stringify(record, null, 1) + '\n');
   const levels = o.levelList.filter((l) => table[l]);
-  console.log("");
-  console.log(`${record.results.length} games at ${record.tc}, ${record.concurrency} at a time, ${Math.round(record.seconds)} s; ${record.date}`);
-  if (record.load) console.log(`load average (1 min, every 30 s): ${record.load.min.toFixed(1)} to ${record.load.max.toFixed(1)}, median ${record.load.median.toFixed(1)}`);
+  console.log('');
+  console.log(
+    `${record.results.length} games at ${record.tc}, ${record.concurrency} at a time, ${Math.round(record.seconds)} s; ${record.date}`,
+  );
+  if (record.load)
+    console.log(
+      `load average (1 min, every 30 s): ${record.load.min.toFixed(1)} to ${record.load.max.toFixed(1)}, median ${record.load.median.toFixed(1)}`,
+    );
   console.log(tableText(fit, counted, table, levels));
   const flags = Object.entries(timeLosses(record.results)).filter(([, p]) => Object.keys(p.flagged).length);
   const flagged = flags.reduce((n, [, p]) => n + Object.values(p.flagged).reduce((a, b) => a + b, 0), 0);
-  console.log(`\ngames lost on time or by a hang: ${flagged} of ${record.results.length}${flagged ? "" : " (none)"}; the fit counts ${counted.length} games (${record.fitted})`);
-  for (const [key, p] of flags) console.log(`  ${key}: ${Object.entries(p.flagged).map(([who, n]) => `${who} ${n}`).join(", ")} of ${p.games}`);
-  console.log("");
+  console.log(
+    `\ngames lost on time or by a hang: ${flagged} of ${record.results.length}${flagged ? '' : ' (none)'}; the fit counts ${counted.length} games (${record.fitted})`,
+  );
+  for (const [key, p] of flags)
+    console.log(
+      `  ${key}: ${Object.entries(p.flagged)
+        .map(([who, n]) => `${who} ${n}`)
+        .join(', ')} of ${p.games}`,
+    );
+  console.log('');
   console.log(markdownTable(fit, table, levels));
   return 0;
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  main().then((status) => process.exit(status), (error) => {
-    killAll();
-    console.error(`calibrate: ${error.stack || error}`);
-    process.exit(1);
-  });
+  main().then(
+    (status) => process.exit(status),
+    (error) => {
+      killAll();
+      console.error(`calibrate: ${error.stack || error}`);
+      process.exit(1);
+    },
+  );
 }

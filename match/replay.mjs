@@ -8,12 +8,12 @@
 //   node match/replay.mjs --json FILE.pgn     the games as JSON, move by move
 //
 // From a script: import { readGames, replayGame } from "./replay.mjs".
-import fs from "node:fs";
-import path from "node:path";
-import { Chess, DEFAULT_POSITION } from "chess.js";
-import { parseComment } from "./lib/pgn.mjs";
-import { coordinateOf } from "./lib/openings.mjs";
-import { ruleEnding } from "./lib/game.mjs";
+import fs from 'node:fs';
+import path from 'node:path';
+import { Chess, DEFAULT_POSITION } from 'chess.js';
+import { parseComment } from './lib/pgn.mjs';
+import { coordinateOf } from './lib/openings.mjs';
+import { ruleEnding } from './lib/game.mjs';
 
 // The games of a PGN text: [{ tags, moves: [{ san, comment }], result, finalComment }].
 export function readGames(text) {
@@ -21,15 +21,16 @@ export function readGames(text) {
   let game = null;
   const tokenPattern = /\{([^}]*)\}|;[^\n]*|\(|\)|\$\d+|(1-0|0-1|1\/2-1\/2|\*)|(\d+\.(?:\.\.)?)|([^\s{}()]+)/g;
   const lines = text.split(/\r?\n/);
-  let movetext = "";
+  let movetext = '';
   const finish = () => {
     if (!game) return;
-    let depth = 0, m;
+    let depth = 0,
+      m;
     tokenPattern.lastIndex = 0;
     while ((m = tokenPattern.exec(movetext))) {
       const token = m[0];
-      if (token === "(") depth++;
-      else if (token === ")") depth--;
+      if (token === '(') depth++;
+      else if (token === ')') depth--;
       else if (depth > 0) continue;
       else if (m[1] !== undefined) {
         const last = game.moves[game.moves.length - 1];
@@ -45,16 +46,16 @@ export function readGames(text) {
     delete game.resultSeen;
     games.push(game);
     game = null;
-    movetext = "";
+    movetext = '';
   };
   for (const line of lines) {
     const tag = /^\s*\[(\w+)\s+"((?:[^"\\]|\\.)*)"\]\s*$/.exec(line);
     if (tag) {
       if (game && game.moves.length + movetext.length > 0 && movetext.trim()) finish();
       if (!game) game = { tags: {}, moves: [] };
-      game.tags[tag[1]] = tag[2].replace(/\\(.)/g, "$1");
+      game.tags[tag[1]] = tag[2].replace(/\\(.)/g, '$1');
     } else if (game) {
-      movetext += line + "\n";
+      movetext += line + '\n';
       if (/(^|\s)(1-0|0-1|1\/2-1\/2|\*)\s*$/.test(line)) finish();
     }
   }
@@ -63,8 +64,11 @@ export function readGames(text) {
 }
 
 const RULE_TEXTS = [
-  [/mates$/, "checkmate"], [/stalemate/, "stalemate"], [/insufficient material/, "material"],
-  [/threefold repetition/, "repetition"], [/fifty-move rule/, "fifty"],
+  [/mates$/, 'checkmate'],
+  [/stalemate/, 'stalemate'],
+  [/insufficient material/, 'material'],
+  [/threefold repetition/, 'repetition'],
+  [/fifty-move rule/, 'fifty'],
 ];
 
 // Replays one game: { ok, problems, plies: [{ ply, side, san, uci, fenBefore, book, cp, mate, depth, ms }],
@@ -83,43 +87,64 @@ export function replayGame(game) {
       problems.push(`move ${i + 1} (${entry.san}) is not legal in ${fenBefore}`);
       break;
     }
-    plies.push({ ply: i + 1, side: move.color, san: move.san, uci: coordinateOf(move), fenBefore, ...(entry.comment !== undefined ? parseComment(entry.comment) || {} : {}) });
+    plies.push({
+      ply: i + 1,
+      side: move.color,
+      san: move.san,
+      uci: coordinateOf(move),
+      fenBefore,
+      ...(entry.comment !== undefined ? parseComment(entry.comment) || {} : {}),
+    });
   }
   const ending = ruleEnding(chess);
   const rule = ending && ending.reason;
-  const said = RULE_TEXTS.find(([pattern]) => pattern.test(game.finalComment || ""));
-  if (said && said[1] !== rule) problems.push(`it ends "${game.finalComment}", but the final position is ${rule || "not ended by a rule"}`);
-  if (said && said[1] === "checkmate") {
-    const winner = chess.turn() === "w" ? "0-1" : "1-0";
+  const said = RULE_TEXTS.find(([pattern]) => pattern.test(game.finalComment || ''));
+  if (said && said[1] !== rule)
+    problems.push(`it ends "${game.finalComment}", but the final position is ${rule || 'not ended by a rule'}`);
+  if (said && said[1] === 'checkmate') {
+    const winner = chess.turn() === 'w' ? '0-1' : '1-0';
     if (game.result !== winner) problems.push(`mate, but the result is ${game.result}`);
-  } else if (said && game.result !== "1/2-1/2") problems.push(`a draw by the rules, but the result is ${game.result}`);
-  if (game.tags.PlyCount && Number(game.tags.PlyCount) !== game.moves.length) problems.push(`PlyCount ${game.tags.PlyCount}, but ${game.moves.length} moves`);
+  } else if (said && game.result !== '1/2-1/2') problems.push(`a draw by the rules, but the result is ${game.result}`);
+  if (game.tags.PlyCount && Number(game.tags.PlyCount) !== game.moves.length)
+    problems.push(`PlyCount ${game.tags.PlyCount}, but ${game.moves.length} moves`);
   return { ok: problems.length === 0, problems, plies, finalFen: chess.fen(), rule };
 }
 
 function main() {
   const args = process.argv.slice(2);
-  const json = args[0] === "--json";
+  const json = args[0] === '--json';
   const file = json ? args[1] : args[0];
   if (!file) {
-    console.error("usage: node match/replay.mjs [--json] FILE.pgn");
+    console.error('usage: node match/replay.mjs [--json] FILE.pgn');
     return 2;
   }
-  const games = readGames(fs.readFileSync(file, "utf8"));
+  const games = readGames(fs.readFileSync(file, 'utf8'));
   let bad = 0;
   const out = [];
   for (const game of games) {
     const replay = replayGame(game);
     if (!replay.ok) bad++;
     if (json) {
-      out.push({ tags: game.tags, result: game.result, ending: game.finalComment, ok: replay.ok, problems: replay.problems, plies: replay.plies });
+      out.push({
+        tags: game.tags,
+        result: game.result,
+        ending: game.finalComment,
+        ok: replay.ok,
+        problems: replay.problems,
+        plies: replay.plies,
+      });
     } else {
       const t = game.tags;
-      console.log(`game ${t.Round}: ${t.White}-${t.Black} ${game.result} ${game.moves.length} plies${game.finalComment ? ` (${game.finalComment})` : ""}${replay.ok ? "" : `: ${replay.problems.join("; ")}`}`);
+      console.log(
+        `game ${t.Round}: ${t.White}-${t.Black} ${game.result} ${game.moves.length} plies${game.finalComment ? ` (${game.finalComment})` : ''}${replay.ok ? '' : `: ${replay.problems.join('; ')}`}`,
+      );
     }
   }
   if (json) console.log(JSON.stringify(out, null, 1));
-  else console.log(`${games.length} games replayed: ${bad ? `${bad} with problems` : "every move legal, every ending as the rules have it"}`);
+  else
+    console.log(
+      `${games.length} games replayed: ${bad ? `${bad} with problems` : 'every move legal, every ending as the rules have it'}`,
+    );
   return bad ? 1 : 0;
 }
 

@@ -3,27 +3,35 @@
 // with chess.js, until the rules end the game or an engine fails (time, an illegal move, a crash, a
 // hang, a resignation). The endings are in endings.mjs, the clocks in clock.mjs, what a reply comes to
 // in reply.mjs.
-import { Chess } from "chess.js";
-import { chargeMove, replyWaitMs, startClock } from "./clock.mjs";
-import { createEngine, EngineFault } from "./engine.mjs";
-import { ENDINGS, describe, failure, resultOf, ruleEnding } from "./endings.mjs";
-import { playCoordinate, coordinateOf } from "./openings.mjs";
-import { now } from "./process.mjs";
-import { playReplyMove, plyRecord, replyFailure } from "./reply.mjs";
+import { Chess } from 'chess.js';
+import { chargeMove, replyWaitMs, startClock } from './clock.mjs';
+import { createEngine, EngineFault } from './engine.mjs';
+import { ENDINGS, describe, failure, resultOf, ruleEnding } from './endings.mjs';
+import { playCoordinate, coordinateOf } from './openings.mjs';
+import { now } from './process.mjs';
+import { playReplyMove, plyRecord, replyFailure } from './reply.mjs';
 
-export { ENDINGS, ruleEnding } from "./endings.mjs";
+export { ENDINGS, ruleEnding } from './endings.mjs';
 
-const SIDES = ["w", "b"];
+const SIDES = ['w', 'b'];
 
 // The game's start: the opening played in, and the record the game fills.
 function openGame(number, white, black, opening) {
   const chess = new Chess(opening.fen);
-  const plies = [];  // { uci, san, side, book, ms, score, depth }
+  const plies = []; // { uci, san, side, book, ms, score, depth }
   for (const text of opening.moves) {
     const move = playCoordinate(chess, text);
     plies.push({ uci: coordinateOf(move), san: move.san, side: move.color, book: true });
   }
-  const record = { number, white: white.name, black: black.name, fen: opening.fen, openingPlies: opening.moves.length, plies, claims: [] };
+  const record = {
+    number,
+    white: white.name,
+    black: black.name,
+    fen: opening.fen,
+    openingPlies: opening.moves.length,
+    plies,
+    claims: [],
+  };
   return { chess, plies, record };
 }
 
@@ -33,7 +41,9 @@ function openGame(number, white, black, opening) {
 async function startEngines(engines, setups, opening, record, interrupt) {
   await Promise.all(SIDES.map((side) => engines[side].start()));
   for (const side of SIDES) {
-    engines[side].ended().then((exit) => interrupt({ side, reason: "crash", detail: engines[side].describeExit(), exit }));
+    engines[side]
+      .ended()
+      .then((exit) => interrupt({ side, reason: 'crash', detail: engines[side].describeExit(), exit }));
   }
   let ending = null;
   for (const side of SIDES) {
@@ -41,7 +51,8 @@ async function startEngines(engines, setups, opening, record, interrupt) {
     try {
       await engine.open();
       await engine.newGame({ fen: opening.fen, moves: [], played: [] }, setups[side].tc);
-      if (engine.watchIdle) engine.watchIdle(side === "w", (event) => interrupt({ side, reason: event.kind, detail: "" }));
+      if (engine.watchIdle)
+        engine.watchIdle(side === 'w', (event) => interrupt({ side, reason: event.kind, detail: '' }));
     } catch (error) {
       if (!(error instanceof EngineFault)) throw error;
       ending = failure(side, error.kind, error.message);
@@ -51,7 +62,8 @@ async function startEngines(engines, setups, opening, record, interrupt) {
   if (engines.w.idName) record.whiteId = engines.w.idName;
   if (engines.b.idName) record.blackId = engines.b.idName;
   for (const side of SIDES) {
-    if (engines[side].missingOptions && engines[side].missingOptions.length) record.missingOptions = { ...(record.missingOptions || {}), [side]: engines[side].missingOptions };
+    if (engines[side].missingOptions && engines[side].missingOptions.length)
+      record.missingOptions = { ...(record.missingOptions || {}), [side]: engines[side].missingOptions };
   }
   return ending;
 }
@@ -60,22 +72,32 @@ async function startEngines(engines, setups, opening, record, interrupt) {
 // ending it brings, or null.
 async function playOneMove(game, engines, setups, clocks, interrupted, options) {
   const { chess, plies, opening } = game;
-  const side = chess.turn(), other = side === "w" ? "b" : "w";
+  const side = chess.turn(),
+    other = side === 'w' ? 'b' : 'w';
   const engine = engines[side];
   const limit = setups[side].tc;
-  const clock = { own: clocks[side], other: clocks[other], white: side === "w", limit };
+  const clock = { own: clocks[side], other: clocks[other], white: side === 'w', limit };
   const position = { fen: opening.fen, moves: plies.map((p) => p.uci), played: plies };
-  const reply = await Promise.race([engine.play(position, clock, replyWaitMs(limit, clocks[side], options)), interrupted]);
-  if (reply.reason) return failure(reply.side, reply.reason, reply.detail);  // either engine crashed, or the other resigned
+  const reply = await Promise.race([
+    engine.play(position, clock, replyWaitMs(limit, clocks[side], options)),
+    interrupted,
+  ]);
+  if (reply.reason) return failure(reply.side, reply.reason, reply.detail); // either engine crashed, or the other resigned
   const elapsed = (reply.t1 !== undefined ? reply.t1 : now()) - reply.t0;
-  const failed = replyFailure(reply, side, elapsed, { limit, clock: clocks[side], chess, options, describeExit: () => engine.describeExit() });
+  const failed = replyFailure(reply, side, elapsed, {
+    limit,
+    clock: clocks[side],
+    chess,
+    options,
+    describeExit: () => engine.describeExit(),
+  });
   if (failed) return failed;
   const move = playReplyMove(chess, reply.text);
-  if (!move) return failure(side, "illegal", `${reply.text || "(nothing)"} in ${chess.fen()}`);
+  if (!move) return failure(side, 'illegal', `${reply.text || '(nothing)'} in ${chess.fen()}`);
   const ply = plyRecord(move, side, elapsed, reply.info);
   plies.push(ply);
   chargeMove(limit, clocks[side], elapsed);
-  if (limit.kind === "clock") ply.clock = clocks[side].remaining;
+  if (limit.kind === 'clock') ply.clock = clocks[side].remaining;
   return null;
 }
 
@@ -88,7 +110,8 @@ async function closeGame(record, ending, engines, chess, names, options, logLine
     record.termination = ENDINGS[ending.reason];
     for (const side of SIDES) engines[side].gameOver(record.result, record.reasonText);
   }
-  for (const side of SIDES) if (engines[side].claims) record.claims.push(...engines[side].claims.map((c) => ({ side, ...c })));
+  for (const side of SIDES)
+    if (engines[side].claims) record.claims.push(...engines[side].claims.map((c) => ({ side, ...c })));
   await Promise.all(SIDES.map((side) => engines[side].close()));
   record.finalFen = chess.fen();
   if (options.log) record.log = logLines;
@@ -102,19 +125,22 @@ export async function playGame({ number, white, black, opening, options }) {
   const names = { w: white.name, b: black.name };
   const logLines = [];
   const t00 = now();
-  const log = options.log ? (who, direction, text) => logLines.push(`${((now() - t00) / 1000).toFixed(3)} ${who} ${direction} ${text}`) : null;
+  const log = options.log
+    ? (who, direction, text) => logLines.push(`${((now() - t00) / 1000).toFixed(3)} ${who} ${direction} ${text}`)
+    : null;
   const engines = { w: createEngine(white, log), b: createEngine(black, log) };
   const clocks = { w: startClock(white.tc), b: startClock(black.tc) };
   let ending = null;
-  let interrupt = null;  // resolves when the side not to move fails (crash, resignation out of turn)
+  let interrupt = null; // resolves when the side not to move fails (crash, resignation out of turn)
   const interrupted = new Promise((resolve) => (interrupt = resolve));
   try {
     ending = await startEngines(engines, setups, opening, record, interrupt);
-    for (let moveNumber = 0; !ending; moveNumber++) {  // moves played by the engines
+    for (let moveNumber = 0; !ending; moveNumber++) {
+      // moves played by the engines
       ending = ruleEnding(chess);
       if (ending) break;
       if (options.maxMoves && moveNumber >= 2 * options.maxMoves) {
-        ending = { reason: "maxmoves", detail: `${options.maxMoves} moves` };
+        ending = { reason: 'maxmoves', detail: `${options.maxMoves} moves` };
         break;
       }
       ending = await playOneMove({ chess, plies, opening }, engines, setups, clocks, interrupted, options);

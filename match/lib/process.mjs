@@ -2,8 +2,8 @@
 // the runner alone, and the runner ends the engine and anything it started), its output read line by
 // line with the time each line arrived, and ended cleanly: "quit" first, then SIGTERM, then SIGKILL.
 // Every live process is known, so that the runner ends them all however it ends itself.
-import { spawn } from "node:child_process";
-import { performance } from "node:perf_hooks";
+import { spawn } from 'node:child_process';
+import { performance } from 'node:perf_hooks';
 
 const live = new Set();
 
@@ -13,17 +13,19 @@ export function now() {
 
 // Ends every engine still running at once; for the runner's own end (a signal, an error).
 export function killAll() {
-  for (const proc of live) proc.signal("SIGKILL");
+  for (const proc of live) proc.signal('SIGKILL');
   live.clear();
 }
 
 // Asks every engine still running to end (SIGTERM), then ends those left after `ms` milliseconds.
 export function endAll(ms) {
-  for (const proc of live) proc.signal("SIGTERM");
-  return new Promise((resolve) => setTimeout(() => {
-    killAll();
-    resolve();
-  }, ms));
+  for (const proc of live) proc.signal('SIGTERM');
+  return new Promise((resolve) =>
+    setTimeout(() => {
+      killAll();
+      resolve();
+    }, ms),
+  );
 }
 
 export class EngineProcess {
@@ -31,13 +33,13 @@ export class EngineProcess {
   // log(direction, text) records the conversation.
   constructor({ command, args = [], dir, label, log }) {
     Object.assign(this, { command, args, dir, label, log: log || (() => {}) });
-    this.queue = [];        // lines not yet taken: { line, t }
-    this.waiter = null;     // { test, resolve, timer }
-    this.partial = "";
+    this.queue = []; // lines not yet taken: { line, t }
+    this.waiter = null; // { test, resolve, timer }
+    this.partial = '';
     this.stderrTail = [];
-    this.exit = null;       // { code, signal } once the process has ended
+    this.exit = null; // { code, signal } once the process has ended
     this.exitListeners = [];
-    this.idleListener = null;  // sees each line that arrives while nobody waits for one
+    this.idleListener = null; // sees each line that arrives while nobody waits for one
   }
 
   // Resolves once the program runs; rejects with a clear message when it cannot be started.
@@ -45,30 +47,31 @@ export class EngineProcess {
     return new Promise((resolve, reject) => {
       let child;
       try {
-        child = spawn(this.command, this.args, { cwd: this.dir, stdio: ["pipe", "pipe", "pipe"], detached: true });
+        child = spawn(this.command, this.args, { cwd: this.dir, stdio: ['pipe', 'pipe', 'pipe'], detached: true });
       } catch (error) {
         reject(new Error(`cannot start ${this.label}: ${this.command}: ${error.message}`));
         return;
       }
       this.child = child;
-      child.once("error", (error) => {
+      child.once('error', (error) => {
         if (!this.started) {
           this.failed = true;
-          const why = error.code === "ENOENT" ? "no such program" : error.code === "EACCES" ? "not executable" : error.message;
+          const why =
+            error.code === 'ENOENT' ? 'no such program' : error.code === 'EACCES' ? 'not executable' : error.message;
           reject(new Error(`cannot start ${this.label}: ${this.command}: ${why}`));
         }
       });
-      child.once("spawn", () => {
+      child.once('spawn', () => {
         this.started = true;
         live.add(this);
         resolve();
       });
-      child.stdin.on("error", () => {});  // a write to a process that has gone: its exit tells
-      child.stdout.setEncoding("utf8");
-      child.stdout.on("data", (chunk) => this.received(chunk, now()));
-      child.stderr.setEncoding("utf8");
-      child.stderr.on("data", (chunk) => {
-        this.stderrTail.push(...chunk.split("\n").filter((l) => l.trim()));
+      child.stdin.on('error', () => {}); // a write to a process that has gone: its exit tells
+      child.stdout.setEncoding('utf8');
+      child.stdout.on('data', (chunk) => this.received(chunk, now()));
+      child.stderr.setEncoding('utf8');
+      child.stderr.on('data', (chunk) => {
+        this.stderrTail.push(...chunk.split('\n').filter((l) => l.trim()));
         this.stderrTail.splice(0, Math.max(0, this.stderrTail.length - 5));
       });
       // "close" comes once the output has been read to its end; "exit" may come before it.
@@ -76,40 +79,40 @@ export class EngineProcess {
       const ended = (code, signal) => {
         if (this.exit) return;
         if (this.partial) this.deliver(this.partial, now());
-        this.partial = "";
+        this.partial = '';
         this.exit = { code, signal };
         live.delete(this);
-        this.log("exit", this.describeExit());
-        if (this.waiter) this.settle({ kind: "exit", exit: this.exit });
+        this.log('exit', this.describeExit());
+        if (this.waiter) this.settle({ kind: 'exit', exit: this.exit });
         for (const listener of this.exitListeners.splice(0)) listener(this.exit);
       };
-      child.once("exit", (code, signal) => {
+      child.once('exit', (code, signal) => {
         exited = { code, signal };
         // A program that handed its output to a child of its own may never close it.
         setTimeout(() => ended(code, signal), 300).unref();
       });
-      child.once("close", (code, signal) => ended(exited ? exited.code : code, exited ? exited.signal : signal));
+      child.once('close', (code, signal) => ended(exited ? exited.code : code, exited ? exited.signal : signal));
     });
   }
 
   describeExit() {
-    if (!this.exit) return "running";
+    if (!this.exit) return 'running';
     const { code, signal } = this.exit;
     let text = signal ? `killed by ${signal}` : `exit status ${code}`;
-    if (this.stderrTail.length) text += `; last words on stderr: ${this.stderrTail.join(" | ").slice(0, 300)}`;
+    if (this.stderrTail.length) text += `; last words on stderr: ${this.stderrTail.join(' | ').slice(0, 300)}`;
     return text;
   }
 
   received(chunk, t) {
-    const lines = (this.partial + chunk).split("\n");
+    const lines = (this.partial + chunk).split('\n');
     this.partial = lines.pop();
-    for (const line of lines) this.deliver(line.replace(/\r$/, ""), t);
+    for (const line of lines) this.deliver(line.replace(/\r$/, ''), t);
   }
 
   deliver(line, t) {
-    this.log("<", line);
+    this.log('<', line);
     if (this.waiter) {
-      if (this.waiter.test(line, t)) this.settle({ kind: "line", line, t });
+      if (this.waiter.test(line, t)) this.settle({ kind: 'line', line, t });
     } else if (this.idleListener && this.idleListener(line, t)) {
       // taken by the listener
     } else {
@@ -125,8 +128,8 @@ export class EngineProcess {
   }
 
   send(text) {
-    for (const line of text.split("\n")) this.log(">", line);
-    if (!this.exit && this.child && this.child.stdin.writable) this.child.stdin.write(text + "\n");
+    for (const line of text.split('\n')) this.log('>', line);
+    if (!this.exit && this.child && this.child.stdin.writable) this.child.stdin.write(text + '\n');
   }
 
   // Hands each line (the queued ones first) to test(line, t) until it returns true; resolves with
@@ -136,17 +139,20 @@ export class EngineProcess {
       while (this.queue.length) {
         const { line, t } = this.queue.shift();
         if (test(line, t)) {
-          resolve({ kind: "line", line, t });
+          resolve({ kind: 'line', line, t });
           return;
         }
       }
       if (this.exit) {
-        resolve({ kind: "exit", exit: this.exit });
+        resolve({ kind: 'exit', exit: this.exit });
         return;
       }
-      const timer = setTimeout(() => {
-        if (this.waiter && this.waiter.resolve === resolve) this.settle({ kind: "timeout" });
-      }, Math.max(0, ms));
+      const timer = setTimeout(
+        () => {
+          if (this.waiter && this.waiter.resolve === resolve) this.settle({ kind: 'timeout' });
+        },
+        Math.max(0, ms),
+      );
       this.waiter = { test, resolve, timer };
     });
   }
@@ -162,7 +168,7 @@ export class EngineProcess {
   signal(name, evenIfEnded = false) {
     if (!this.child || (this.exit && !evenIfEnded)) return;
     try {
-      process.kill(-this.child.pid, name);  // the whole group
+      process.kill(-this.child.pid, name); // the whole group
     } catch {
       try {
         this.child.kill(name);
@@ -176,7 +182,7 @@ export class EngineProcess {
   async stop(quitText, graceMs = 1000) {
     if (!this.child || this.failed) return;
     await this.stopLeader(quitText, graceMs);
-    this.signal("SIGKILL", true);  // what the engine started and left behind
+    this.signal('SIGKILL', true); // what the engine started and left behind
   }
 
   async stopLeader(quitText, graceMs) {
@@ -185,9 +191,9 @@ export class EngineProcess {
     const done = this.ended();
     const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms).unref());
     if (await Promise.race([done.then(() => true), wait(graceMs).then(() => false)])) return;
-    this.signal("SIGTERM");
+    this.signal('SIGTERM');
     if (await Promise.race([done.then(() => true), wait(graceMs).then(() => false)])) return;
-    this.signal("SIGKILL");
+    this.signal('SIGKILL');
     await Promise.race([done, wait(graceMs)]);
     live.delete(this);
   }

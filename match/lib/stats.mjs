@@ -16,7 +16,7 @@
 // LLR = sum n_k ln(p1_k / p0_k) is compared with Wald's bounds ln(beta / (1 - alpha)) and
 // ln((1 - beta) / alpha).
 
-export const Z95 = 1.959963984540054;  // the two-sided 95% quantile of the normal distribution
+export const Z95 = 1.959963984540054; // the two-sided 95% quantile of the normal distribution
 
 export function eloOfScore(s) {
   if (s <= 0) return -Infinity;
@@ -64,18 +64,21 @@ export function pairElo(counts) {
 export function constrainedMle(values, q, s) {
   const d = values.map((x) => x - s);
   const seen = d.filter((_, k) => q[k] > 0);
-  const dmin = Math.min(...seen), dmax = Math.max(...seen);
+  const dmin = Math.min(...seen),
+    dmax = Math.max(...seen);
   if (!(dmin < 0 && dmax > 0)) {
     if (seen.every((x) => x === 0)) return q.slice();
     return null;
   }
   // f(theta) = sum q_k d_k / (1 + theta d_k) falls from +inf to -inf on (-1/dmax, -1/dmin).
-  let lo = -1 / dmax, hi = -1 / dmin;
+  let lo = -1 / dmax,
+    hi = -1 / dmin;
   const f = (theta) => d.reduce((sum, dk, k) => (q[k] > 0 ? sum + (q[k] * dk) / (1 + theta * dk) : sum), 0);
   for (let i = 0; i < 200; i++) {
     const mid = (lo + hi) / 2;
     if (mid === lo || mid === hi) break;
-    if (f(mid) > 0) lo = mid; else hi = mid;
+    if (f(mid) > 0) lo = mid;
+    else hi = mid;
   }
   const theta = (lo + hi) / 2;
   return q.map((qk, k) => (qk > 0 ? qk / (1 + theta * d[k]) : 0));
@@ -108,7 +111,7 @@ export function sprtBounds(alpha, beta) {
 export function sprt(counts, { elo0, elo1, alpha, beta }) {
   const llr = pentanomialLlr(counts, elo0, elo1);
   const { lower, upper } = sprtBounds(alpha, beta);
-  const verdict = llr >= upper ? "H1" : llr <= lower ? "H0" : "";
+  const verdict = llr >= upper ? 'H1' : llr <= lower ? 'H0' : '';
   return { llr, lower, upper, verdict };
 }
 
@@ -118,14 +121,14 @@ export function pairOutcome(first, second) {
 }
 
 export function formatElo(x, digits = 1) {
-  if (x === Infinity) return "+inf";
-  if (x === -Infinity) return "-inf";
-  if (Number.isNaN(x)) return "nan";
-  return (x >= 0 ? "+" : "") + x.toFixed(digits);
+  if (x === Infinity) return '+inf';
+  if (x === -Infinity) return '-inf';
+  if (Number.isNaN(x)) return 'nan';
+  return (x >= 0 ? '+' : '') + x.toFixed(digits);
 }
 
 export function formatInterval(e) {
-  if (e.n === 0) return "Elo n/a";
-  const margin = Number.isFinite(e.margin) ? e.margin.toFixed(1) : "inf";
+  if (e.n === 0) return 'Elo n/a';
+  const margin = Number.isFinite(e.margin) ? e.margin.toFixed(1) : 'inf';
   return `Elo ${formatElo(e.elo)} ± ${margin}`;
 }

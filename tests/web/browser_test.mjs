@@ -23,14 +23,37 @@ import { searchLab } from './browser/lab.mjs';
 import { replacing, setUpErrors, choiceWhileLoading } from './browser/replace.mjs';
 
 const SCENARIOS = {
-  playGame, promotion, searchControls, flipping, levels, followsPlayer, analysis, variations, review, lines, clocks, endings,
-  keptAndShared, sound, darkMode, accessibility, axe, phone, searchView, searchLab, replacing, setUpErrors, choiceWhileLoading,
+  playGame,
+  promotion,
+  searchControls,
+  flipping,
+  levels,
+  followsPlayer,
+  analysis,
+  variations,
+  review,
+  lines,
+  clocks,
+  endings,
+  keptAndShared,
+  sound,
+  darkMode,
+  accessibility,
+  axe,
+  phone,
+  searchView,
+  searchLab,
+  replacing,
+  setUpErrors,
+  choiceWhileLoading,
 };
 // Run by hand with --only: benchmarks, which time the page but judge nothing.
 const BENCHMARKS = { searchSpeed };
 
 const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, word, i, all) => (word.startsWith('--') ? [...pairs, [word.slice(2), all[i + 1]]] : pairs), []),
+  process.argv
+    .slice(2)
+    .reduce((pairs, word, i, all) => (word.startsWith('--') ? [...pairs, [word.slice(2), all[i + 1]]] : pairs), []),
 );
 const site = path.resolve(args.site);
 const plain = args.server === 'plain';
@@ -58,7 +81,9 @@ async function main() {
         for (const context of browser.contexts()) {
           for (const page of context.pages()) {
             await page.screenshot({ path: path.join(run.shots, `failure-${name}.png`) }).catch(() => {});
-            console.log(`  the page said: "${await page.textContent('#status').catch(() => '?')}"; screenshot failure-${name}.png`);
+            console.log(
+              `  the page said: "${await page.textContent('#status').catch(() => '?')}"; screenshot failure-${name}.png`,
+            );
           }
           await context.close().catch(() => {});
         }
@@ -68,11 +93,16 @@ async function main() {
     await browser.close();
     server.kill();
   }
-  console.log(`browser test (${label}): ${names.length - failed.length} passed, ${failed.length} failed; screenshots in ${run.shots}`);
+  console.log(
+    `browser test (${label}): ${names.length - failed.length} passed, ${failed.length} failed; screenshots in ${run.shots}`,
+  );
   return failed.length ? 1 : 0;
 }
 
-main().then((code) => process.exit(code), (error) => {
-  console.error(`browser test FAILED (${label}): ${error.message}`);
-  process.exit(1);
-});
+main().then(
+  (code) => process.exit(code),
+  (error) => {
+    console.error(`browser test FAILED (${label}): ${error.message}`);
+    process.exit(1);
+  },
+);

@@ -12,10 +12,10 @@ const CAPTURE_HINT = MARKER_TYPE.bevel;
 const LAST_MOVE = MARKER_TYPE.square;
 const CHECK = MARKER_TYPE.circleDanger;
 const BEST = ARROW_TYPE.info;
-const SECOND = { class: 'arrow-second' };  // the second line's move, fainter
+const SECOND = { class: 'arrow-second' }; // the second line's move, fainter
 const PATH_WHITE = ARROW_TYPE.success;
 const PATH_BLACK = ARROW_TYPE.danger;
-const DRAWN_ARROW = { class: 'arrow-drawn' };  // the user's own, drawn with the right button
+const DRAWN_ARROW = { class: 'arrow-drawn' }; // the user's own, drawn with the right button
 const DRAWN_CIRCLE = MARKER_TYPE.circlePrimary;
 
 export const PIECES_FILE = 'pieces/standard.svg';
@@ -27,7 +27,12 @@ export class Board {
       position: fen,
       orientation,
       assetsUrl: './assets/',
-      style: { cssClass: 'green', borderType: BORDER_TYPE.frame, pieces: { file: PIECES_FILE }, animationDuration: 200 },
+      style: {
+        cssClass: 'green',
+        borderType: BORDER_TYPE.frame,
+        pieces: { file: PIECES_FILE },
+        animationDuration: 200,
+      },
       extensions: [
         { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
         { class: Arrows },
@@ -37,8 +42,8 @@ export class Board {
     // The board is named as a whole (by its container); the drawing itself is no image of its own,
     // so that the promotion dialog inside it can be reached.
     this.board.view.svg.setAttribute('role', 'none');
-    this.wanted = orientation;            // the orientation asked for last
-    this.turning = Promise.resolve();     // orientation changes, one after another
+    this.wanted = orientation; // the orientation asked for last
+    this.turning = Promise.resolve(); // orientation changes, one after another
     this.arrow = null;
   }
 
@@ -181,7 +186,7 @@ export class Board {
             if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
               onMove({ from: event.squareFrom, to: event.squareTo, promotion: result.piece.charAt(1) });
             } else {
-              onMove(null);  // the choice was dismissed: the position is shown again as it was
+              onMove(null); // the choice was dismissed: the position is shown again as it was
             }
           });
           return true;

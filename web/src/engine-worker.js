@@ -11,10 +11,10 @@
 //   the run after its answer. The page ends a search early by ending this worker.
 'use strict';
 
-const RING_HEADER_BYTES = 16;  // write count, read count, closed flag, spare: four 32-bit integers
+const RING_HEADER_BYTES = 16; // write count, read count, closed flag, spare: four 32-bit integers
 
-let createModule = null;  // the build's factory, once loaded
-let compiled = null;      // its compiled WebAssembly module, instantiated afresh for each run
+let createModule = null; // the build's factory, once loaded
+let compiled = null; // its compiled WebAssembly module, instantiated afresh for each run
 
 // The engine's output, cut into lines and sent to the page. The records of a trace (its nodes and
 // lines, "trace N compact") go in batches of LINES_PER_BATCH, so that tens of thousands of them come in
@@ -54,7 +54,8 @@ function ringInput(ring) {
     read(room) {
       flushLines();
       for (;;) {
-        const written = Atomics.load(head, 0), read = Atomics.load(head, 1);
+        const written = Atomics.load(head, 0),
+          read = Atomics.load(head, 1);
         const available = (written - read) | 0;
         if (available > 0) {
           const n = Math.min(room, available);
@@ -125,7 +126,7 @@ onmessage = async (event) => {
       await load(message.build);
       postMessage({ type: 'ready' });
       if (message.ring) {
-        await run(ringInput(message.ring));  // returns only when the engine ends
+        await run(ringInput(message.ring)); // returns only when the engine ends
         postMessage({ type: 'exit' });
       }
     } else if (message.type === 'run') {

@@ -7,9 +7,9 @@
 // its whole input; "Move now" then ends the worker and plays the first move of the last thinking
 // line, the deepest line the search had finished.
 
-const RING_BYTES = 1 << 20;        // room for lines the engine has not read yet
-const RING_HEADER_BYTES = 16;      // write count, read count, closed flag, spare
-const DEEPEST = 99;                // a depth no search reaches: the engine caps it at its own deepest
+const RING_BYTES = 1 << 20; // room for lines the engine has not read yet
+const RING_HEADER_BYTES = 16; // write count, read count, closed flag, spare
+const DEEPEST = 99; // a depth no search reaches: the engine caps it at its own deepest
 
 export function sharedMemoryWorks() {
   return self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
@@ -82,11 +82,11 @@ export class Engine {
     this.onLine = onLine;
     this.baseUrl = baseUrl;
     this.shared = sharedMemoryWorks();
-    this.queue = Promise.resolve();  // requests run one after another
-    this.ready = null;               // the worker's start, which every request waits for
-    this.listener = null;            // the running request's line handler
-    this.running = null;             // the running search, for stop()
-    this.closed = false;             // once closed, every request fails with EngineClosed
+    this.queue = Promise.resolve(); // requests run one after another
+    this.ready = null; // the worker's start, which every request waits for
+    this.listener = null; // the running request's line handler
+    this.running = null; // the running search, for stop()
+    this.closed = false; // once closed, every request fails with EngineClosed
     this.worker = null;
   }
 
@@ -110,7 +110,7 @@ export class Engine {
     const ready = new Promise((resolve, reject) => {
       this.whenReady = { resolve, reject };
     });
-    ready.catch(() => {});  // a failed start is reported through the requests that wait for it
+    ready.catch(() => {}); // a failed start is reported through the requests that wait for it
     if (this.shared) {
       this.ring = new SharedArrayBuffer(RING_HEADER_BYTES + RING_BYTES);
       this.head = new Int32Array(this.ring, 0, 4);
@@ -176,7 +176,8 @@ export class Engine {
     const mask = this.data.length - 1;
     while (this.unsent.length > 0) {
       const bytes = this.unsent[0];
-      const written = Atomics.load(this.head, 0), read = Atomics.load(this.head, 1);
+      const written = Atomics.load(this.head, 0),
+        read = Atomics.load(this.head, 1);
       const room = this.data.length - ((written - read) | 0);
       const n = Math.min(room, bytes.length);
       for (let i = 0; i < n; i++) this.data[(written + i) & mask] = bytes[i];
@@ -197,7 +198,7 @@ export class Engine {
   exchange(input, last, onLine = () => {}, onStart = () => {}, keep = true) {
     const request = async () => {
       if (this.closed) throw new EngineClosed();
-      await this.ready;  // a fresh-run worker may have been ended and started again meanwhile
+      await this.ready; // a fresh-run worker may have been ended and started again meanwhile
       if (this.closed) throw new EngineClosed();
       return new Promise((resolve, reject) => {
         onStart();
@@ -250,7 +251,12 @@ export class Engine {
       search.started = true;
       if (search.stopped) setTimeout(() => this.sendStop(search), 0);
     };
-    const done = this.exchange(`${options}${position}\ngo ${go}`, (line) => line.startsWith('bestmove'), onLine, onStart);
+    const done = this.exchange(
+      `${options}${position}\ngo ${go}`,
+      (line) => line.startsWith('bestmove'),
+      onLine,
+      onStart,
+    );
     search.result = done.then(
       (lines) => {
         const best = lines.find((line) => line.startsWith('bestmove'));
@@ -261,9 +267,11 @@ export class Engine {
         throw error;
       },
     );
-    search.result.catch(() => {}).finally(() => {
-      if (this.running === search) this.running = null;
-    });
+    search.result
+      .catch(() => {})
+      .finally(() => {
+        if (this.running === search) this.running = null;
+      });
     return search.result;
   }
 
@@ -311,8 +319,13 @@ export class Engine {
   // it traces the lab ("trace N compact lab") with the switches that the option lines of `setup` give.
   trace(position, depth, onLine, { lab = false, setup = '' } = {}) {
     const last = (line) => line.startsWith('nodes ') || line.startsWith('trace needs');
-    return this.exchange(`${this.optionLines(setup)}ucinewgame\n${position}\ntrace ${depth} compact${lab ? ' lab' : ''}`,
-      last, onLine, undefined, false);
+    return this.exchange(
+      `${this.optionLines(setup)}ucinewgame\n${position}\ntrace ${depth} compact${lab ? ' lab' : ''}`,
+      last,
+      onLine,
+      undefined,
+      false,
+    );
   }
 
   // A search of `position` to `depth` among `moves` alone (UCI's searchmoves), from an empty table,
@@ -320,9 +333,14 @@ export class Engine {
   async searchAmong(position, moves, depth, setup = '') {
     await this.newGame();
     let info = null;
-    const move = await this.search(position, `depth ${depth} searchmoves ${moves.join(' ')}`, (line) => {
-      info = line;
-    }, setup);
+    const move = await this.search(
+      position,
+      `depth ${depth} searchmoves ${moves.join(' ')}`,
+      (line) => {
+        info = line;
+      },
+      setup,
+    );
     return { move, info };
   }
 

@@ -3,7 +3,7 @@
 // latest thinking line at once (its transition is shorter than any iteration); its value is a meter
 // in centipawns from White's side, a mate counted as the meter's end.
 
-export const MATE_CP = 10000;  // a mate on the meter (no evaluation comes near it)
+export const MATE_CP = 10000; // a mate on the meter (no evaluation comes near it)
 
 // A score of the engine (from the side to move) as {cp} or {mate} from White's side.
 export function fromWhite(score, sideToMove) {

@@ -21,7 +21,7 @@ import { LabSwitches, stepWords, prunedWords, comparison } from './lab.js';
 
 const $ = (id) => document.getElementById(id);
 const ROW_HEIGHT = 26;
-const SAN_BUDGET_MS = 4;  // the time given to working out SAN between two frames
+const SAN_BUDGET_MS = 4; // the time given to working out SAN between two frames
 const KIND_WORDS = { exact: 'exact', lower: 'at least', upper: 'at most' };
 const BOUND_WORDS = { e: 'exact', l: 'at least', u: 'at most' };
 
@@ -51,7 +51,14 @@ const NULL_MOVE = '0000';
 function afterNullMove(fen) {
   const f = fen.split(' ');
   const black = f[1] === 'b';
-  return [f[0], black ? 'w' : 'b', f[2], '-', String(Number(f[4] || 0) + 1), String(Number(f[5] || 1) + (black ? 1 : 0))].join(' ');
+  return [
+    f[0],
+    black ? 'w' : 'b',
+    f[2],
+    '-',
+    String(Number(f[4] || 0) + 1),
+    String(Number(f[5] || 1) + (black ? 1 : 0)),
+  ].join(' ');
 }
 
 function uciMove(text) {
@@ -82,17 +89,17 @@ export class Explorer {
     this.view = $('search-view');
     this.engine = null;
     this.trace = null;
-    this.shown = null;      // what the trace is of: {position, fen, depth, build}
-    this.runs = 0;          // raised at every trace asked for, so that only the latest is shown
+    this.shown = null; // what the trace is of: {position, fen, depth, build}
+    this.runs = 0; // raised at every trace asked for, so that only the latest is shown
     this.selected = -1;
     this.expanded = null;
     this.sans = [];
     this.fens = new Map();
     this.chess = new Chess();
-    this.loaded = null;     // the FEN this.chess holds
-    this.proofs = new Map();  // root move -> {score, kind, pv} of a search of it alone
-    this.lineSans = new Map();  // a line not searched -> its move's SAN
-    this.pendingSans = new Set();  // rows drawn whose SAN is still to be worked out
+    this.loaded = null; // the FEN this.chess holds
+    this.proofs = new Map(); // root move -> {score, kind, pv} of a search of it alone
+    this.lineSans = new Map(); // a line not searched -> its move's SAN
+    this.pendingSans = new Set(); // rows drawn whose SAN is still to be worked out
     this.sanTimer = null;
     this.tree = new VirtualTree($('search-tree'), {
       rowHeight: ROW_HEIGHT,
@@ -106,7 +113,8 @@ export class Explorer {
     $('lab-compare').addEventListener('click', () => this.compareSpecified());
     $('search-close').addEventListener('click', () => this.close());
     $('search-depth').addEventListener('change', () => this.rerun());
-    for (const id of ['filter-pv', 'filter-qs', 'filter-cut', 'filter-lab']) $(id).addEventListener('change', () => this.refilter());
+    for (const id of ['filter-pv', 'filter-qs', 'filter-cut', 'filter-lab'])
+      $(id).addEventListener('change', () => this.refilter());
     $('search-step').addEventListener('click', () => this.step());
     $('prove').addEventListener('click', () => this.prove());
     $('compare').addEventListener('click', () => this.compare());
@@ -156,7 +164,11 @@ export class Explorer {
   show(position, fen) {
     const depth = Number($('search-depth').value);
     const build = this.buildOf();
-    const same = this.shown && this.shown.position === position && this.shown.depth === depth && this.shown.build === build &&
+    const same =
+      this.shown &&
+      this.shown.position === position &&
+      this.shown.depth === depth &&
+      this.shown.build === build &&
       this.shown.setup === this.lab.setup();
     if (same && this.view.dataset.state === 'searching') return;
     if (same && this.trace) {
@@ -191,14 +203,16 @@ export class Explorer {
     const trace = new Trace();
     try {
       const engine = this.engineFor(request.build);
-      await this.lab.load(engine);  // the switches start as UCI plays
+      await this.lab.load(engine); // the switches start as UCI plays
       if (mine !== this.runs) return;
       request.setup = this.lab.setup();
       request.techniques = this.lab.on();
       this.view.dataset.lab = request.techniques.join(',') || 'specified';
       // With every technique off the lab is the specified search: the view traces that.
-      await engine.trace(request.position, request.depth, (line) => trace.read(line),
-        { lab: request.techniques.length > 0, setup: request.setup });
+      await engine.trace(request.position, request.depth, (line) => trace.read(line), {
+        lab: request.techniques.length > 0,
+        setup: request.setup,
+      });
     } catch (error) {
       if (mine !== this.runs || error instanceof EngineClosed) return;
       this.summary(`The engine stopped: ${error.message}`);
@@ -234,13 +248,16 @@ export class Explorer {
   }
 
   showSummary(ms) {
-    const t = this.trace, it = t.iterations.filter((i) => i.done);
+    const t = this.trace,
+      it = t.iterations.filter((i) => i.done);
     const last = it[it.length - 1];
     const techniques = this.shown.techniques.map((o) => this.lab.labelOf(o));
-    let text = `${this.shown.build} searched ${plural(t.length, 'node')} to depth ${this.shown.depth} ` +
+    let text =
+      `${this.shown.build} searched ${plural(t.length, 'node')} to depth ${this.shown.depth} ` +
       `(${(ms / 1000).toFixed(2)} s with the trace), ${techniques.length ? `with the lab's ${techniques.join(', ')}` : 'the specified search'}.`;
     if (t.pruned.length) text += ` ${plural(t.pruned.length, 'move')} not searched, which are no nodes.`;
-    if (last && last.pv.length) text += ` Its line: ${this.sanLine(last.pv).join(' ')}, score ${scoreText(last.score)}.`;
+    if (last && last.pv.length)
+      text += ` Its line: ${this.sanLine(last.pv).join(' ')}, score ${scoreText(last.score)}.`;
     if (t.stopped) text += ` The trace stopped early (${t.stopped}): it holds the nodes searched until then.`;
     this.summary(text);
   }
@@ -259,14 +276,20 @@ export class Explorer {
   // ---- the tree ----
 
   filters() {
-    return { pv: $('filter-pv').checked, qs: !$('filter-qs').checked, cut: $('filter-cut').checked, lab: $('filter-lab').checked };
+    return {
+      pv: $('filter-pv').checked,
+      qs: !$('filter-qs').checked,
+      cut: $('filter-cut').checked,
+      lab: $('filter-lab').checked,
+    };
   }
 
   // A row's place in the order searched: a node's index; a line not searched comes just before the
   // node entered next after it, after the lines before it.
   rowKey(row) {
     if (!isLine(row)) return row;
-    const j = lineOf(row), p = this.trace.pruned;
+    const j = lineOf(row),
+      p = this.trace.pruned;
     return p.before[j] - 1 + (j + 1) / (p.length + 1);
   }
 
@@ -306,7 +329,8 @@ export class Explorer {
       const lines = t.prunedUnder(node);
       let line = lines.next();
       for (const c of t.children(node)) {
-        for (; !line.done && t.pruned.before[line.value] <= c; line = lines.next()) if (showLines) out.push(lineRow(line.value));
+        for (; !line.done && t.pruned.before[line.value] <= c; line = lines.next())
+          if (showLines) out.push(lineRow(line.value));
         if (f.qs || t.depth[c] > 0) visit(c);
       }
       for (; !line.done; line = lines.next()) if (showLines) out.push(lineRow(line.value));
@@ -352,8 +376,16 @@ export class Explorer {
       const j = lineOf(node);
       return { level: t.pruned.ply[j] + 1, expandable: false, expanded: false, parent: t.pruned.parent[j] };
     }
-    const expandable = !this.flat() && (t.searched[node] > 0 || t.firstPruned[node] > 0) && (this.filters().qs || this.childDepth(node) > 0);
-    return { level: t.ply[node] + 1, expandable, expanded: expandable && this.expanded[node] === 1, parent: t.parent[node] };
+    const expandable =
+      !this.flat() &&
+      (t.searched[node] > 0 || t.firstPruned[node] > 0) &&
+      (this.filters().qs || this.childDepth(node) > 0);
+    return {
+      level: t.ply[node] + 1,
+      expandable,
+      expanded: expandable && this.expanded[node] === 1,
+      parent: t.parent[node],
+    };
   }
 
   toggle(node) {
@@ -370,7 +402,8 @@ export class Explorer {
   renderRow(row, node, info) {
     const t = this.trace;
     if (!row.firstChild) {
-      for (const name of ['toggle', 'move', 'depth', 'window', 'score', 'reason']) row.appendChild(element('span', name));
+      for (const name of ['toggle', 'move', 'depth', 'window', 'score', 'reason'])
+        row.appendChild(element('span', name));
     }
     const [toggle, move, depth, window_, score, reason] = row.children;
     row.classList.toggle('pruned', isLine(node));
@@ -383,11 +416,14 @@ export class Explorer {
     row.style.paddingLeft = `${0.2 + t.ply[node] * 0.7}rem`;
     toggle.textContent = info.expandable ? (info.expanded ? '▾' : '▸') : '';
     const san = t.ply[node] === 0 ? `depth ${t.depth[node]}` : this.sans[node];
-    move.textContent = san || t.moves[node];  // the move's SAN comes within a frame or two (sanSoon)
+    move.textContent = san || t.moves[node]; // the move's SAN comes within a frame or two (sanSoon)
     row.classList.toggle('pending', !san);
     if (!san) this.sanSoon(node);
     depth.textContent = t.depth[node] === 0 ? 'qs' : `d${t.depth[node]}${t.check[node] ? '+1' : ''}`;
-    depth.title = t.depth[node] === 0 ? 'the capture search' : `depth ${t.depth[node]}${t.check[node] ? ', one more for the check' : ''}`;
+    depth.title =
+      t.depth[node] === 0
+        ? 'the capture search'
+        : `depth ${t.depth[node]}${t.check[node] ? ', one more for the check' : ''}`;
     window_.textContent = `[${bound(t.alpha[node])}, ${bound(t.beta[node])}]`;
     const kind = t.kind(node);
     const open = t.endOf(node) === 'o';
@@ -401,7 +437,8 @@ export class Explorer {
 
   // A move not searched: its move (in SAN) and why, under its parent; no node, no score.
   renderLine(row, j, info) {
-    const t = this.trace, p = t.pruned;
+    const t = this.trace,
+      p = t.pruned;
     const [toggle, move, depth, window_, score, reason] = row.children;
     row.style.paddingLeft = `${0.2 + (info.level - 1) * 0.7}rem`;
     toggle.textContent = '×';
@@ -427,20 +464,45 @@ export class Explorer {
     const entry = t.tableEntry(node);
     let text;
     switch (t.endOf(node)) {
-      case 'z': text = 'null-move cut-off'; break;
-      case 'v': text = 'reverse futility'; break;
-      case 'a':
-        text = qs ? (t.searched[node] ? `all ${t.searched[node]} captures` : 'no captures') : `all ${plural(t.searched[node], 'move')}`;
+      case 'z':
+        text = 'null-move cut-off';
         break;
-      case 'c': text = `cut by the ${ordinal(t.searched[node])} of ${t.listed[node]}`; break;
-      case 't': text = `table: ${BOUND_WORDS[entry.bound]}, depth ${entry.depth}`; break;
-      case 's': text = 'stand pat'; break;
-      case 'm': text = 'mate'; break;
-      case 'n': text = 'stalemate'; break;
-      case 'f': text = 'fifty-move rule'; break;
-      case 'r': text = 'repetition'; break;
-      case 'l': text = 'ply limit'; break;
-      default: text = 'unfinished';
+      case 'v':
+        text = 'reverse futility';
+        break;
+      case 'a':
+        text = qs
+          ? t.searched[node]
+            ? `all ${t.searched[node]} captures`
+            : 'no captures'
+          : `all ${plural(t.searched[node], 'move')}`;
+        break;
+      case 'c':
+        text = `cut by the ${ordinal(t.searched[node])} of ${t.listed[node]}`;
+        break;
+      case 't':
+        text = `table: ${BOUND_WORDS[entry.bound]}, depth ${entry.depth}`;
+        break;
+      case 's':
+        text = 'stand pat';
+        break;
+      case 'm':
+        text = 'mate';
+        break;
+      case 'n':
+        text = 'stalemate';
+        break;
+      case 'f':
+        text = 'fifty-move rule';
+        break;
+      case 'r':
+        text = 'repetition';
+        break;
+      case 'l':
+        text = 'ply limit';
+        break;
+      default:
+        text = 'unfinished';
     }
     if (entry && t.endOf(node) !== 't') text += ' · in the table';
     const how = stepWords(t, node);
@@ -525,7 +587,13 @@ export class Explorer {
       try {
         const move = chess.move(uciMove(text));
         const fields = chess.fen().split(' ');
-        out.push(move.color === 'w' ? `${fields[5]}. ${move.san}` : out.length === 0 ? `${Number(fields[5]) - 1}… ${move.san}` : move.san);
+        out.push(
+          move.color === 'w'
+            ? `${fields[5]}. ${move.san}`
+            : out.length === 0
+              ? `${Number(fields[5]) - 1}… ${move.san}`
+              : move.san,
+        );
       } catch (e) {
         break;
       }
@@ -560,7 +628,8 @@ export class Explorer {
     const chess = new Chess(fen);
     let check = null;
     if (chess.inCheck()) {
-      for (const row of chess.board()) for (const p of row) if (p && p.type === 'k' && p.color === chess.turn()) check = p.square;
+      for (const row of chess.board())
+        for (const p of row) if (p && p.type === 'k' && p.color === chess.turn()) check = p.square;
     }
     const moved = path.filter((m) => m !== NULL_MOVE);
     const last = moved.length && path[path.length - 1] !== NULL_MOVE ? uciMove(path[path.length - 1]) : null;
@@ -568,8 +637,11 @@ export class Explorer {
     this.board.show(fen, last, check, false).then(() => {
       if (this.selected !== node) return;
       const rootSide = this.shown.fen.split(' ')[1];
-      this.board.showPath(arrows.map((m, i) => ({ ...uciMove(m), side: (i % 2 === 0) === (rootSide === 'w') ? 'w' : 'b' }))
-        .filter((m, i) => arrows[i] !== NULL_MOVE));
+      this.board.showPath(
+        arrows
+          .map((m, i) => ({ ...uciMove(m), side: (i % 2 === 0) === (rootSide === 'w') ? 'w' : 'b' }))
+          .filter((m, i) => arrows[i] !== NULL_MOVE),
+      );
     });
     $('board').dataset.node = String(node);
     $('board').dataset.nodeFen = fen;
@@ -579,28 +651,42 @@ export class Explorer {
 
   // A move not searched, chosen: why the lab left it out.
   showLine(j, path, fen) {
-    const t = this.trace, p = t.pruned, box = $('search-node');
+    const t = this.trace,
+      p = t.pruned,
+      box = $('search-node');
     box.replaceChildren();
     const move = p.moves[j] ? this.sanOfMove(fen, p.moves[j]) : null;
-    box.appendChild(element('h3', null, [...this.sanLine(path), move ? `×${move}` : ''].join(' ').trim() || 'The root'));
+    box.appendChild(
+      element('h3', null, [...this.sanLine(path), move ? `×${move}` : ''].join(' ').trim() || 'The root'),
+    );
     const facts = element('ul', 'facts');
     const add = (text) => facts.appendChild(element('li', null, text));
-    const a = p.a[j], b = p.b[j], c = p.c[j];
+    const a = p.a[j],
+      b = p.b[j],
+      c = p.c[j];
     switch (p.reasonOf(j)) {
       case 'futility':
-        add(`${move} was not searched (futility pruning): the static score here, ${a}, with a margin of ${b} for what a quiet move ` +
-          `might gain this near the leaves, does not come above alpha, ${c}; searching it could not raise alpha.`);
+        add(
+          `${move} was not searched (futility pruning): the static score here, ${a}, with a margin of ${b} for what a quiet move ` +
+            `might gain this near the leaves, does not come above alpha, ${c}; searching it could not raise alpha.`,
+        );
         break;
       case 'late-move':
-        add(`${move} was not searched (late move pruning): it is the ${ordinal(a)} quiet move at depth ${b}, and at that depth ` +
-          `the lab searches no more than ${c} of them; the moves ordered late seldom matter.`);
+        add(
+          `${move} was not searched (late move pruning): it is the ${ordinal(a)} quiet move at depth ${b}, and at that depth ` +
+            `the lab searches no more than ${c} of them; the moves ordered late seldom matter.`,
+        );
         break;
       case 'losing-capture':
-        add(`${move} was not searched (a losing capture in the capture search): its exchange of pieces on the square loses ${-a}.`);
+        add(
+          `${move} was not searched (a losing capture in the capture search): its exchange of pieces on the square loses ${-a}.`,
+        );
         break;
       case 'reverse-futility':
-        add(`The node was not searched further (reverse futility): its static score, ${a}, less a margin of ${b}, still reaches ` +
-          `beta, ${c}, so the side to move is taken to stand well enough already.`);
+        add(
+          `The node was not searched further (reverse futility): its static score, ${a}, less a margin of ${b}, still reaches ` +
+            `beta, ${c}, so the side to move is taken to stand well enough already.`,
+        );
         break;
       default:
         add('Not searched.');
@@ -610,27 +696,40 @@ export class Explorer {
   }
 
   showNode(node, path, fen) {
-    const t = this.trace, box = $('search-node');
+    const t = this.trace,
+      box = $('search-node');
     box.replaceChildren();
     const title = t.ply[node] === 0 ? `The root, iteration ${t.depth[node]}` : this.sanLine(path).join(' ');
     box.appendChild(element('h3', null, title));
     const facts = element('ul', 'facts');
-    const kind = t.kind(node), open = t.endOf(node) === 'o';
+    const kind = t.kind(node),
+      open = t.endOf(node) === 'o';
     const side = fen.split(' ')[1] === 'w' ? 'White' : 'Black';
     const add = (text) => facts.appendChild(element('li', null, text));
     add(`${side} to move; scores and window from ${side}'s side, in hundredths of a pawn.`);
-    add(t.depth[node] === 0 ? 'The capture search (depth 0): stand pat on the static score, or try a capture.'
-      : `Depth ${t.depth[node]}${t.check[node] ? ', searched one ply deeper: the side to move is in check' : ''}.`);
+    add(
+      t.depth[node] === 0
+        ? 'The capture search (depth 0): stand pat on the static score, or try a capture.'
+        : `Depth ${t.depth[node]}${t.check[node] ? ', searched one ply deeper: the side to move is in check' : ''}.`,
+    );
     add(`Window: alpha ${t.alpha[node]}, beta ${t.beta[node]}.`);
-    add(open ? 'Unfinished: the search stopped while it searched this node.'
-      : `Returned ${scoreText(t.score[node])}, ${KIND_WORDS[kind]}: ${this.longReason(node)}.`);
+    add(
+      open
+        ? 'Unfinished: the search stopped while it searched this node.'
+        : `Returned ${scoreText(t.score[node])}, ${KIND_WORDS[kind]}: ${this.longReason(node)}.`,
+    );
     if (t.listed[node]) add(`${plural(t.listed[node], 'move')} listed, ${t.searched[node]} searched.`);
     const entry = t.tableEntry(node);
     if (entry) {
-      add(`The table held this position: ${BOUND_WORDS[entry.bound]} ${scoreText(entry.score)}, stored at depth ${entry.depth}` +
-        `${entry.move ? `, move ${this.sanOfMove(fen, entry.move)}` : ', no move'}` +
-        `${t.endOf(node) === 't' ? '; that ended the node.'
-          : `; it did not settle the node${entry.move ? ', and its move was searched first' : ''}.`}`);
+      add(
+        `The table held this position: ${BOUND_WORDS[entry.bound]} ${scoreText(entry.score)}, stored at depth ${entry.depth}` +
+          `${entry.move ? `, move ${this.sanOfMove(fen, entry.move)}` : ', no move'}` +
+          `${
+            t.endOf(node) === 't'
+              ? '; that ended the node.'
+              : `; it did not settle the node${entry.move ? ', and its move was searched first' : ''}.`
+          }`,
+      );
     }
     if (t.onPv[node]) add('On the principal variation of its iteration.');
     for (const words of this.labFacts(node)) add(words);
@@ -638,51 +737,81 @@ export class Explorer {
     const evalBox = element('div', 'node-eval');
     evalBox.appendChild(element('p', 'note', 'Its static evaluation…'));
     box.appendChild(evalBox);
-    this.evaluate(path).then((b) => {
-      if (this.selected !== node || !evalBox.isConnected) return;
-      evalBox.replaceChildren(element('h4', null, 'Its static evaluation, term by term'), breakdownTable([b], ['']));
-      evalBox.appendChild(element('p', 'note', `The engine's value for ${side}, to move: ${b.value}.`));
-    }, () => evalBox.replaceChildren());
+    this.evaluate(path).then(
+      (b) => {
+        if (this.selected !== node || !evalBox.isConnected) return;
+        evalBox.replaceChildren(element('h4', null, 'Its static evaluation, term by term'), breakdownTable([b], ['']));
+        evalBox.appendChild(element('p', 'note', `The engine's value for ${side}, to move: ${b.value}.`));
+      },
+      () => evalBox.replaceChildren(),
+    );
   }
 
   // What the lab did at a node, in sentences.
   labFacts(node) {
-    const t = this.trace, s = t.steps[node], out = [];
+    const t = this.trace,
+      s = t.steps[node],
+      out = [];
     if (s & STEP.null) {
-      out.push(`A null move: the side to move passed, and the rest was searched ${t.reduction[node]} plies shallower besides ` +
-        'the ply, with a zero window at beta: if even passing reaches beta, a real move would too.');
+      out.push(
+        `A null move: the side to move passed, and the rest was searched ${t.reduction[node]} plies shallower besides ` +
+          'the ply, with a zero window at beta: if even passing reaches beta, a real move would too.',
+      );
     } else if (s & STEP.reduced) {
-      out.push(`Reduced by ${t.reduction[node]}: a quiet move late in the list, searched that much shallower; ` +
-        'beating alpha would bring a re-search at full depth.');
+      out.push(
+        `Reduced by ${t.reduction[node]}: a quiet move late in the list, searched that much shallower; ` +
+          'beating alpha would bring a re-search at full depth.',
+      );
     }
-    if (s & STEP.zero) out.push('A zero window (alpha + 1 = beta): it proves only whether the move is better than the first one.');
-    if (s & STEP.research) out.push(`${stepWords(t, node).includes('full depth') ? 'A re-search at full depth' : 'A re-search with the full window'}: ` +
-      'the search before it, of the same move, beat alpha.');
-    if (s & STEP.aspiration) out.push("An aspiration window: the root searched in a narrow window around the last iteration's score.");
-    if (s & STEP.wider) out.push('The aspiration window failed, so the iteration searched the root again in a wider window.');
-    if (t.endOf(node) === 'z') out.push("Its null move's search reached beta: a null-move cut-off, with no real move searched.");
-    if (t.endOf(node) === 'v') out.push('Reverse futility: its static score less a margin by depth reached beta, and no move was searched.');
+    if (s & STEP.zero)
+      out.push('A zero window (alpha + 1 = beta): it proves only whether the move is better than the first one.');
+    if (s & STEP.research)
+      out.push(
+        `${stepWords(t, node).includes('full depth') ? 'A re-search at full depth' : 'A re-search with the full window'}: ` +
+          'the search before it, of the same move, beat alpha.',
+      );
+    if (s & STEP.aspiration)
+      out.push("An aspiration window: the root searched in a narrow window around the last iteration's score.");
+    if (s & STEP.wider)
+      out.push('The aspiration window failed, so the iteration searched the root again in a wider window.');
+    if (t.endOf(node) === 'z')
+      out.push("Its null move's search reached beta: a null-move cut-off, with no real move searched.");
+    if (t.endOf(node) === 'v')
+      out.push('Reverse futility: its static score less a margin by depth reached beta, and no move was searched.');
     return out;
   }
 
   longReason(node) {
     const t = this.trace;
     switch (t.endOf(node)) {
-      case 'z': return 'the null move\'s search reached beta';
-      case 'v': return 'its static score less a margin reached beta';
+      case 'z':
+        return "the null move's search reached beta";
+      case 'v':
+        return 'its static score less a margin reached beta';
       case 'a':
         return t.depth[node] === 0 && t.ply[node] > 0
-          ? (t.searched[node] ? `every capture searched (${t.searched[node]}), none reached beta` : 'no capture to try: the static score, or alpha')
+          ? t.searched[node]
+            ? `every capture searched (${t.searched[node]}), none reached beta`
+            : 'no capture to try: the static score, or alpha'
           : `every move searched (${t.searched[node]}), none reached beta`;
-      case 'c': return `the ${ordinal(t.searched[node])} move searched of the ${t.listed[node]} listed reached beta`;
-      case 't': return 'a score stored in the table settled it';
-      case 's': return 'the static score reached beta (stand pat)';
-      case 'm': return 'no legal move, in check: mate';
-      case 'n': return 'no legal move, not in check: stalemate';
-      case 'f': return 'the fifty-move rule: a draw';
-      case 'r': return 'a repetition: a draw';
-      case 'l': return 'the ply limit: the static score';
-      default: return 'unfinished';
+      case 'c':
+        return `the ${ordinal(t.searched[node])} move searched of the ${t.listed[node]} listed reached beta`;
+      case 't':
+        return 'a score stored in the table settled it';
+      case 's':
+        return 'the static score reached beta (stand pat)';
+      case 'm':
+        return 'no legal move, in check: mate';
+      case 'n':
+        return 'no legal move, not in check: stalemate';
+      case 'f':
+        return 'the fifty-move rule: a draw';
+      case 'r':
+        return 'a repetition: a draw';
+      case 'l':
+        return 'the ply limit: the static score';
+      default:
+        return 'unfinished';
     }
   }
 
@@ -697,7 +826,7 @@ export class Explorer {
   // "position ..." after the moves of a path from the root.
   positionAfter(path) {
     if (path.length === 0) return this.shown.position;
-    if (path.includes(NULL_MOVE)) return `position fen ${this.fenAlong(path)}`;  // UCI has no null move
+    if (path.includes(NULL_MOVE)) return `position fen ${this.fenAlong(path)}`; // UCI has no null move
     return `${this.shown.position}${this.shown.position.includes(' moves ') ? '' : ' moves'} ${path.join(' ')}`;
   }
 
@@ -733,15 +862,20 @@ export class Explorer {
   // Compare with the specified search: the same position and depth traced by it, set beside the lab's.
   async compareSpecified() {
     if (!this.trace) return;
-    const shown = this.shown, lab = this.trace, mine = this.runs;
+    const shown = this.shown,
+      lab = this.trace,
+      mine = this.runs;
     const box = $('lab-compare-box');
     box.dataset.state = 'searching';
     box.replaceChildren(element('p', 'note', `The specified search of this position to depth ${shown.depth}…`));
     const specified = new Trace();
     try {
-      await this.engineFor(shown.build).trace(shown.position, shown.depth, (line) => specified.read(line), { setup: shown.setup });
+      await this.engineFor(shown.build).trace(shown.position, shown.depth, (line) => specified.read(line), {
+        setup: shown.setup,
+      });
     } catch (error) {
-      if (mine === this.runs && !(error instanceof EngineClosed)) box.replaceChildren(element('p', 'note', `The engine stopped: ${error.message}`));
+      if (mine === this.runs && !(error instanceof EngineClosed))
+        box.replaceChildren(element('p', 'note', `The engine stopped: ${error.message}`));
       return;
     }
     if (mine !== this.runs) return;
@@ -749,10 +883,15 @@ export class Explorer {
       box.replaceChildren(element('p', 'note', `The trace could not be read: ${specified.error || 'it ended early'}`));
       return;
     }
-    box.replaceChildren(comparison({
-      lab, specified, techniques: shown.techniques.map((o) => this.lab.labelOf(o)),
-      sanLine: (moves) => this.sanLine(moves), scoreText,
-    }));
+    box.replaceChildren(
+      comparison({
+        lab,
+        specified,
+        techniques: shown.techniques.map((o) => this.lab.labelOf(o)),
+        sanLine: (moves) => this.sanLine(moves),
+        scoreText,
+      }),
+    );
     box.dataset.state = 'ready';
   }
 
@@ -766,7 +905,11 @@ export class Explorer {
       const row = document.createElement('tr');
       const depth = row.appendChild(element('td', 'num', String(s.depth)));
       if (s.steps & STEP.wider) depth.textContent += ', wider';
-      if (s.steps & (STEP.aspiration | STEP.wider)) depth.title = s.steps & STEP.wider ? 'the aspiration window failed: the root again, in a wider window' : 'in an aspiration window';
+      if (s.steps & (STEP.aspiration | STEP.wider))
+        depth.title =
+          s.steps & STEP.wider
+            ? 'the aspiration window failed: the root again, in a wider window'
+            : 'in an aspiration window';
       row.appendChild(element('td', 'num', s.nodes.toLocaleString('en')));
       row.appendChild(element('td', 'num', s.firstMoveShare === null ? '–' : `${Math.round(100 * s.firstMoveShare)}%`));
       row.appendChild(element('td', 'num', s.hits.toLocaleString('en')));
@@ -824,7 +967,8 @@ export class Explorer {
   async prove() {
     const move = this.chosenMove();
     if (!move || !this.trace) return null;
-    const shown = this.shown, mine = this.runs;
+    const shown = this.shown,
+      mine = this.runs;
     const result = $('why-result');
     const san = this.sanOfMove(shown.fen, move);
     result.textContent = `Searching ${san} alone to depth ${shown.depth}…`;
@@ -832,12 +976,14 @@ export class Explorer {
     try {
       found = await this.engineFor(shown.build).searchAmong(shown.position, [move], shown.depth, shown.setup);
     } catch (error) {
-      if (mine === this.runs && !(error instanceof EngineClosed)) result.textContent = `The engine stopped: ${error.message}`;
+      if (mine === this.runs && !(error instanceof EngineClosed))
+        result.textContent = `The engine stopped: ${error.message}`;
       return null;
     }
     if (mine !== this.runs) return null;
     if (found.move !== move || !found.info || !found.info.score || found.info.pv[0] !== move) {
-      result.textContent = `The engine searched other moves than ${san} (it answered ${found.move}): it does not know ` +
+      result.textContent =
+        `The engine searched other moves than ${san} (it answered ${found.move}): it does not know ` +
         'UCI\'s "go searchmoves", so it cannot search one move alone.';
       return null;
     }
@@ -864,24 +1010,34 @@ export class Explorer {
     try {
       ends = await Promise.all([this.evaluate(best.pv), this.evaluate(proof.pv)]);
     } catch (error) {
-      if (mine === this.runs) $('why-result').textContent = `The engine could not evaluate the lines' ends: ${error.message}`;
+      if (mine === this.runs)
+        $('why-result').textContent = `The engine could not evaluate the lines' ends: ${error.message}`;
       return;
     }
     if (mine !== this.runs) return;
     const box = $('compare-box');
     box.replaceChildren();
-    const bestSan = this.sanLine(best.pv).join(' '), moveSan = this.sanLine(proof.pv).join(' ');
+    const bestSan = this.sanLine(best.pv).join(' '),
+      moveSan = this.sanLine(proof.pv).join(' ');
     box.appendChild(element('h4', null, 'The evaluation at the end of each line, term by term (White − Black)'));
     const lines = element('ul', 'facts');
     lines.appendChild(element('li', null, `Best line: ${bestSan} (the search's score ${scoreText(best.score)}).`));
-    lines.appendChild(element('li', null, `${this.sanOfMove(this.shown.fen, move)}: ${moveSan} (exact ${scoreText(proof.score)}).`));
+    lines.appendChild(
+      element('li', null, `${this.sanOfMove(this.shown.fen, move)}: ${moveSan} (exact ${scoreText(proof.score)}).`),
+    );
     box.appendChild(lines);
     box.appendChild(breakdownTable(ends, ['best line', this.sanOfMove(this.shown.fen, move)], true));
     const rootSide = this.shown.fen.split(' ')[1];
     const fromRoot = (b) => (rootSide === 'w' ? b.total.diff : -b.total.diff);
-    box.appendChild(element('p', 'note', `From the side to move at the root, the ends are worth ${fromRoot(ends[0])} and ` +
-      `${fromRoot(ends[1])}: the difference of ${fromRoot(ends[0]) - fromRoot(ends[1])} is why the search prefers the best move. ` +
-      'Where a line ends in a mate, a draw or a score from the table, the evaluation at its end is not its score.'));
+    box.appendChild(
+      element(
+        'p',
+        'note',
+        `From the side to move at the root, the ends are worth ${fromRoot(ends[0])} and ` +
+          `${fromRoot(ends[1])}: the difference of ${fromRoot(ends[0]) - fromRoot(ends[1])} is why the search prefers the best move. ` +
+          'Where a line ends in a mate, a draw or a score from the table, the evaluation at its end is not its score.',
+      ),
+    );
   }
 }
 
@@ -924,7 +1080,11 @@ function breakdownTable(breakdowns, names, difference = false) {
 // made by the first move searched.
 function drawChart(svg, stats) {
   const NS = 'http://www.w3.org/2000/svg';
-  const width = 300, height = 110, top = 14, bottom = 18, gap = 6;
+  const width = 300,
+    height = 110,
+    top = 14,
+    bottom = 18,
+    gap = 6;
   svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
   svg.replaceChildren();
   const most = Math.max(1, ...stats.map((s) => s.nodes));
@@ -950,6 +1110,15 @@ function drawChart(svg, stats) {
     draw('rect', { x: x2, y: top + usable - hs, width: slot - gap, height: hs, class: 'bar share' });
     draw('text', { x: x2 + (slot - gap) / 2, y: height - 5, class: 'chart-label' }, String(s.depth));
   });
-  svg.setAttribute('aria-label', 'By depth: ' + stats.map((s) => `depth ${s.depth}, ${s.nodes} nodes, ` +
-    `${s.firstMoveShare === null ? 'no' : Math.round(100 * s.firstMoveShare) + '% of the'} cut-offs by the first move`).join('; '));
+  svg.setAttribute(
+    'aria-label',
+    'By depth: ' +
+      stats
+        .map(
+          (s) =>
+            `depth ${s.depth}, ${s.nodes} nodes, ` +
+            `${s.firstMoveShare === null ? 'no' : Math.round(100 * s.firstMoveShare) + '% of the'} cut-offs by the first move`,
+        )
+        .join('; '),
+  );
 }

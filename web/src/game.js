@@ -26,9 +26,9 @@ export class Game {
     if (problem) return problem;
     this.tree = new GameTree(completeFen(fen));
     this.headers = { Event: 'Casual game', Site: 'oxel in a web browser', Date: today() };
-    this.result = null;   // an imported game's result: {text, end}, true while its main line ends at `end`
-    this.line = [];       // the nodes of the line followed, from the first move
-    this.view = 0;        // the position shown: after this many moves of the line
+    this.result = null; // an imported game's result: {text, end}, true while its main line ends at `end`
+    this.line = []; // the nodes of the line followed, from the first move
+    this.view = 0; // the position shown: after this many moves of the line
     this.stale();
     return null;
   }
@@ -158,7 +158,7 @@ export class Game {
   }
 
   turn(ply = this.view) {
-    return this.fen(ply).split(' ')[1];  // 'w' or 'b'
+    return this.fen(ply).split(' ')[1]; // 'w' or 'b'
   }
 
   // The move that led to the position shown, or null at the start.
@@ -302,7 +302,8 @@ export class Game {
   // How the game stands by the rules at its end: null while it goes on, else {result, winner, reason}.
   outcome() {
     const c = this.chess;
-    if (c.isCheckmate()) return { result: c.turn() === 'w' ? '0-1' : '1-0', winner: c.turn() === 'w' ? 'b' : 'w', reason: 'checkmate' };
+    if (c.isCheckmate())
+      return { result: c.turn() === 'w' ? '0-1' : '1-0', winner: c.turn() === 'w' ? 'b' : 'w', reason: 'checkmate' };
     if (c.isStalemate()) return { result: '1/2-1/2', reason: 'stalemate' };
     if (c.isInsufficientMaterial()) return { result: '1/2-1/2', reason: 'insufficient material' };
     if (c.isThreefoldRepetition()) return { result: '1/2-1/2', reason: 'threefold repetition' };
@@ -312,7 +313,10 @@ export class Game {
 
   // Whether `colour` has mating material left (for a flag: a side that cannot mate only draws).
   canMate(colour) {
-    const board = this.chess.board().flat().filter((p) => p && p.color === colour);
+    const board = this.chess
+      .board()
+      .flat()
+      .filter((p) => p && p.color === colour);
     const kinds = board.map((p) => p.type).filter((t) => t !== 'k');
     if (kinds.some((t) => t === 'p' || t === 'r' || t === 'q')) return true;
     return kinds.length >= 2;
@@ -346,7 +350,13 @@ export class Game {
   pgn(result = null, upTo = false, withReview = true) {
     const tip = this.node(this.line.length);
     const end = upTo && this.tree.isMain(tip) ? tip : null;
-    return writePgn(this.tree, this.headers, end ? result || this.outcome()?.result || '*' : this.resultText(result), end, withReview);
+    return writePgn(
+      this.tree,
+      this.headers,
+      end ? result || this.outcome()?.result || '*' : this.resultText(result),
+      end,
+      withReview,
+    );
   }
 
   // What a link to the game carries: the whole game in PGN.

@@ -11,12 +11,12 @@ export class Node {
   constructor(parent, move) {
     this.id = ++lastId;
     this.parent = parent;
-    this.move = move;      // null at the root
+    this.move = move; // null at the root
     this.children = [];
     this.comment = '';
     this.nags = [];
-    this.shapes = [];      // drawn on the board in this position: {from, to} arrows, {square} circles
-    this.review = null;    // the whole-game review's word on the move (see review.js)
+    this.shapes = []; // drawn on the board in this position: {from, to} arrows, {square} circles
+    this.review = null; // the whole-game review's word on the move (see review.js)
   }
 
   get ply() {

@@ -24,12 +24,14 @@ export function levelName({ level, elo }) {
 
 // Fills the Level choice: full strength first, as before.
 export function fillLevelChoice(select) {
-  select.replaceChildren(...LEVELS.map((l) => {
-    const option = document.createElement('option');
-    option.value = l.level === FULL_STRENGTH ? 'full' : String(l.level);
-    option.textContent = levelName(l);
-    return option;
-  }));
+  select.replaceChildren(
+    ...LEVELS.map((l) => {
+      const option = document.createElement('option');
+      option.value = l.level === FULL_STRENGTH ? 'full' : String(l.level);
+      option.textContent = levelName(l);
+      return option;
+    }),
+  );
 }
 
 // The UCI lines that set a level and a game's seed before the engine's move; full strength sets

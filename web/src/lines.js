@@ -38,23 +38,25 @@ export class BestLines {
   }
 
   draw() {
-    const rows = this.lines.map((line, i) => {
-      if (!line) return null;
-      const li = document.createElement('li');
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.line = String(i);
-      const score = document.createElement('span');
-      score.className = 'score';
-      score.textContent = scoreText(line.white);
-      const san = document.createElement('span');
-      san.className = 'san';
-      san.textContent = line.text;
-      button.append(score, san);
-      button.setAttribute('aria-label', `Line ${i + 1}, depth ${line.depth}, ${scoreText(line.white)}: ${line.text}`);
-      li.appendChild(button);
-      return li;
-    }).filter(Boolean);
+    const rows = this.lines
+      .map((line, i) => {
+        if (!line) return null;
+        const li = document.createElement('li');
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.dataset.line = String(i);
+        const score = document.createElement('span');
+        score.className = 'score';
+        score.textContent = scoreText(line.white);
+        const san = document.createElement('span');
+        san.className = 'san';
+        san.textContent = line.text;
+        button.append(score, san);
+        button.setAttribute('aria-label', `Line ${i + 1}, depth ${line.depth}, ${scoreText(line.white)}: ${line.text}`);
+        li.appendChild(button);
+        return li;
+      })
+      .filter(Boolean);
     this.element.replaceChildren(...rows);
     this.element.dataset.fen = this.fen || '';
   }

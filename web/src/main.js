@@ -28,10 +28,10 @@ const $ = (id) => document.getElementById(id);
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
 const NAME = { w: 'White', b: 'Black' };
 
-const ANALYSIS_DELAY_MS = 120;   // stepping quickly through a game starts one search, at the last step
-const DRAW_SEARCH = 'movetime 300';  // the engine's look at a draw offer when it has no fresh score
+const ANALYSIS_DELAY_MS = 120; // stepping quickly through a game starts one search, at the last step
+const DRAW_SEARCH = 'movetime 300'; // the engine's look at a draw offer when it has no fresh score
 
-fillLevelChoice($('level'));  // before the kept settings, which may choose a level
+fillLevelChoice($('level')); // before the kept settings, which may choose a level
 const kept = store.load() || {};
 controls.writeSettings(kept.settings);
 let settings = controls.readSettings();
@@ -53,22 +53,22 @@ const theme = new Theme(kept.theme, (dark) => {
 const explorer = new Explorer({ board, build: () => settings.build, onClose: () => update(false) });
 
 let engine = null;
-let ended = null;        // the end of the game (describe()), or null while it goes on
-let clocks = null;       // the clocks of a game on a clock, or null
-let search = null;       // the search the page waits for: {purpose, key, ply, fen, side, last}
-let version = 0;         // raised at every change of the game's record
-let paused = false;      // after an engine fault or a taken-back move in a watched game, until the user acts
-let updates = 0;         // counts the calls of update(), so that only the latest goes on
+let ended = null; // the end of the game (describe()), or null while it goes on
+let clocks = null; // the clocks of a game on a clock, or null
+let search = null; // the search the page waits for: {purpose, key, ply, fen, side, last}
+let version = 0; // raised at every change of the game's record
+let paused = false; // after an engine fault or a taken-back move in a watched game, until the user acts
+let updates = 0; // counts the calls of update(), so that only the latest goes on
 let analysisTimer = null;
-let latest = null;       // the latest thinking line: {fen, white, depth, pv}
-let playScore = null;    // the engine's score of its last move: {version, white}
-let drawOffered = null;  // a draw offer waiting for the engine's search: {version}
-let notice = '';         // said before the next "Your move" (the engine's answer to a draw offer)
-let loading = true;      // while the engine loads, the controls that need it are held (see holdsControl)
+let latest = null; // the latest thinking line: {fen, white, depth, pv}
+let playScore = null; // the engine's score of its last move: {version, white}
+let drawOffered = null; // a draw offer waiting for the engine's search: {version}
+let notice = ''; // said before the next "Your move" (the engine's answer to a draw offer)
+let loading = true; // while the engine loads, the controls that need it are held (see holdsControl)
 let setUpPending = null; // a set-up whose position the engine is checking: {fen}; the old position is left
 
-let gameSeed = newSeed();  // the level's choices in this game follow it
-let proposal = null;  // the level that follows the player, for the next game (rating.js)
+let gameSeed = newSeed(); // the level's choices in this game follow it
+let proposal = null; // the level that follows the player, for the next game (rating.js)
 rating.showKept(LEVELS, $('rating'));
 
 function engineName() {
@@ -77,7 +77,9 @@ function engineName() {
 
 // The engine as a player: its name, and its level below full strength.
 function playerName() {
-  return settings.level === 'full' || Number(settings.level) === FULL_STRENGTH ? engineName() : `${engineName()}, level ${settings.level}`;
+  return settings.level === 'full' || Number(settings.level) === FULL_STRENGTH
+    ? engineName()
+    : `${engineName()}, level ${settings.level}`;
 }
 
 function analysing() {
@@ -129,14 +131,17 @@ function restore() {
   let restored = false;
   if (saved && game.restore(saved)) {
     restored = true;
-    if (!saved.pgn) for (const [name, value] of Object.entries(saved.headers || {})) if (typeof value === 'string') game.headers[name] = value;
+    if (!saved.pgn)
+      for (const [name, value] of Object.entries(saved.headers || {}))
+        if (typeof value === 'string') game.headers[name] = value;
     ended = saved.ended && saved.ended.title ? saved.ended : null;
-    if (saved.clock && saved.clock.control && !saved.clock.flagged && !ended) clocks = new Clocks(saved.clock.control, flagFell, saved.clock.left);
+    if (saved.clock && saved.clock.control && !saved.clock.flagged && !ended)
+      clocks = new Clocks(saved.clock.control, flagFell, saved.clock.left);
   }
   const address = store.fromAddress();
   if (!address) return;
   const mine = store.fromAddress(store.addressOf(game, game.startFen, START_FEN));
-  if (restored && mine && (mine.fen === address.fen && mine.pgn === address.pgn)) return;
+  if (restored && mine && mine.fen === address.fen && mine.pgn === address.pgn) return;
   openAddress(address);
 }
 
@@ -230,11 +235,11 @@ async function update(animated = true) {
   panels.showPosition(game.fen(), recordPgn());
   $('board-words').textContent = positionWords(game.position());
   if (analysing() && (!latest || latest.fen !== game.fen())) forgetView();
-  keep();  // at once, so that a reload while the board moves finds the game as shown
+  keep(); // at once, so that a reload while the board moves finds the game as shown
   const moving = board.show(game.fen(), game.shownMove(), game.checkSquare(), animated);
   showLineOnBoard();
   await moving;
-  if (mine !== updates) return;  // the game changed while the board moved: a later update goes on
+  if (mine !== updates) return; // the game changed while the board moved: a later update goes on
   if (engineHidden()) {
     latest = null;
     bar.clear();
@@ -280,7 +285,10 @@ function next() {
   if (ended) {
     if (clocks) clocks.pause();
     abandonSearch();
-    panels.showStatus(`Game over: ${ended.title.toLowerCase() === 'draw' ? 'a draw' : ended.title.replace(' wins', ' has won')}.`, 'over');
+    panels.showStatus(
+      `Game over: ${ended.title.toLowerCase() === 'draw' ? 'a draw' : ended.title.replace(' wins', ' has won')}.`,
+      'over',
+    );
     document.body.dataset.turn = 'over';
     return;
   }
@@ -288,7 +296,10 @@ function next() {
   const engineToMove = !paused && (settings.human === 'watch' || game.turn(game.length()) !== settings.human);
   if (engineToMove) engineMove();
   if (!game.atEnd()) {
-    panels.showStatus(`Move ${game.view} of ${game.length()} shown. "Play from here" goes on from this position; "Last move" returns to the game.`, 'viewing');
+    panels.showStatus(
+      `Move ${game.view} of ${game.length()} shown. "Play from here" goes on from this position; "Last move" returns to the game.`,
+      'viewing',
+    );
     document.body.dataset.turn = 'viewing';
     return;
   }
@@ -328,8 +339,9 @@ const ENGINE_CONTROLS = ['new', 'banner-new', 'banner-analyse', 'movenow', 'setu
 function refreshControls() {
   const held = loading || Boolean(setUpPending);
   for (const id of ENGINE_CONTROLS) $(id).disabled = loading;
-  $('build').disabled = held;  // the engine that checks a set-up stays until it has answered
-  const atStart = game.view === 0, atEnd = game.atEnd();
+  $('build').disabled = held; // the engine that checks a set-up stays until it has answered
+  const atStart = game.view === 0,
+    atEnd = game.atEnd();
   $('first').disabled = $('previous').disabled = atStart || held;
   $('next').disabled = $('last').disabled = atEnd || held;
   const liveClockGame = Boolean(clocks) && !ended && !analysing();
@@ -364,7 +376,16 @@ function playsAtALevel() {
 }
 
 function startSearch(purpose, ply, go, key) {
-  const s = { purpose, key, ply, fen: game.fen(ply), side: game.turn(ply), prefix: game.moveNumberPrefix(ply), last: null, since: performance.now() };
+  const s = {
+    purpose,
+    key,
+    ply,
+    fen: game.fen(ply),
+    side: game.turn(ply),
+    prefix: game.moveNumberPrefix(ply),
+    last: null,
+    since: performance.now(),
+  };
   // A level's own search sees the board through its noise and plays a move of its choosing, not its
   // line: its thinking is kept from the bar, the headline, the lines and the arrow, which show only
   // what the engine at full strength finds.
@@ -372,9 +393,13 @@ function startSearch(purpose, ply, go, key) {
   s.hidden = levelHidden || engineHidden();
   search = s;
   panels.setSearching(purpose === 'play');
-  panels.clearThinking(!s.hidden ? '' : levelHidden
-    ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.`
-    : HIDDEN_NOTE);
+  panels.clearThinking(
+    !s.hidden
+      ? ''
+      : levelHidden
+        ? `At level ${settings.level} the engine's thinking is not shown: it sees the board through the level's noise. "Both sides: analyse" shows the engine at full strength.`
+        : HIDDEN_NOTE,
+  );
   if (s.hidden) {
     latest = null;
     bar.clear();
@@ -398,7 +423,11 @@ function thinking(s, info) {
     return;
   }
   if (info.multipv > s.lines) return;
-  bestLines.add(s.fen, { k: info.multipv, white, depth: info.depth, pv: info.pv, text: numberedLine(s.fen, game.sanLine(info.pv, s.ply)) }, s.lines);
+  bestLines.add(
+    s.fen,
+    { k: info.multipv, white, depth: info.depth, pv: info.pv, text: numberedLine(s.fen, game.sanLine(info.pv, s.ply)) },
+    s.lines,
+  );
   if (info.multipv !== 1) {
     showLineOnBoard();
     return;
@@ -435,7 +464,10 @@ function engineMove() {
   abandonSearch();
   const ply = game.length();
   const s = startSearch('play', ply, clocks ? clocks.goWords() : settings.go, key);
-  s.result.then((move) => engineMoved(s, move), (error) => searchFailed(s, error));
+  s.result.then(
+    (move) => engineMoved(s, move),
+    (error) => searchFailed(s, error),
+  );
 }
 
 function engineMoved(s, move) {
@@ -454,7 +486,10 @@ function engineMoved(s, move) {
   if (!played) {
     if (shown !== null) game.show(shown);
     paused = true;
-    panels.showStatus(`${engineName()} answered "${move}", which is not a legal move here. The game is paused.`, 'error');
+    panels.showStatus(
+      `${engineName()} answered "${move}", which is not a legal move here. The game is paused.`,
+      'error',
+    );
     userTurn(game.turn());
     return;
   }
@@ -474,7 +509,10 @@ function analyse() {
   if (position.isGameOver()) {
     board.disableInput();
     abandonSearch();
-    panels.showStatus(`Analysis: the game is over in this position${position.isCheckmate() ? ' (checkmate)' : ''}.`, 'info');
+    panels.showStatus(
+      `Analysis: the game is over in this position${position.isCheckmate() ? ' (checkmate)' : ''}.`,
+      'info',
+    );
     const white = position.isCheckmate() ? { mate: 0, winner: other(position.turn()) } : { cp: 0 };
     bar.show(white);
     panels.showSearchScore(white, 0, game.fen());
@@ -484,19 +522,28 @@ function analyse() {
   userTurn(game.turn());
   document.body.dataset.turn = 'analysis';
   if (reviewer.running) {
-    panels.showStatus(`${NAME[game.turn()]} to move. The engine reviews the game; the analysis of the position shown waits for it.`, 'analysis');
+    panels.showStatus(
+      `${NAME[game.turn()]} to move. The engine reviews the game; the analysis of the position shown waits for it.`,
+      'analysis',
+    );
     return;
   }
-  panels.showStatus(`Analysis: ${NAME[game.turn()]} to move. The engine thinks until another position is shown; move either side.`, 'analysis');
+  panels.showStatus(
+    `Analysis: ${NAME[game.turn()]} to move. The engine thinks until another position is shown; move either side.`,
+    'analysis',
+  );
   const key = `analyse:${version}:${ply}`;
   if (search && search.key === key) return;
   abandonSearch();
   analysisTimer = setTimeout(() => {
     if (!analysing() || game.view !== ply) return;
     const s = startSearch('analyse', ply, 'infinite', key);
-    s.result.then(() => {
-      if (search === s) search = null;
-    }, (error) => searchFailed(s, error));
+    s.result.then(
+      () => {
+        if (search === s) search = null;
+      },
+      (error) => searchFailed(s, error),
+    );
   }, ANALYSIS_DELAY_MS);
 }
 
@@ -571,7 +618,7 @@ function showPly(ply) {
   const before = game.view;
   if (board.promotionOpen()) return;
   if (game.show(ply) === before) return;
-  if (analysing()) abandonSearch();  // the search of the position left ends now, not after the board moves
+  if (analysing()) abandonSearch(); // the search of the position left ends now, not after the board moves
   update(Math.abs(game.view - before) === 1);
 }
 
@@ -584,7 +631,7 @@ function showNode(node) {
     return;
   }
   if (!analysing()) return;
-  abandonSearch();  // the search of the position left ends now
+  abandonSearch(); // the search of the position left ends now
   game.select(node);
   update(false);
 }
@@ -626,9 +673,12 @@ async function reviewGame() {
     showReview();
   });
   const { done, total } = result || { done: 0, total: 0 };
-  reviewPanel.running(false, done === total && total > 0
-    ? 'The review is done: the graph, the marks in the move list and the counts show it; Copy PGN writes it as [%eval] comments and marks.'
-    : `The review stopped after ${done} of ${total} positions; "Review the game" goes on from there.`);
+  reviewPanel.running(
+    false,
+    done === total && total > 0
+      ? 'The review is done: the graph, the marks in the move list and the counts show it; Copy PGN writes it as [%eval] comments and marks.'
+      : `The review stopped after ${done} of ${total} positions; "Review the game" goes on from there.`,
+  );
   keep();
   update(false);
 }
@@ -715,7 +765,7 @@ function takeBack() {
     notice = `${engineName()} agrees to take back. `;
     announce(notice.trim());
   } else if (settings.human === 'watch') {
-    paused = true;  // watching stops here: the user moves next, or chooses who plays
+    paused = true; // watching stops here: the user moves next, or chooses who plays
   }
   version++;
   ended = null;
@@ -734,7 +784,11 @@ function endGame(end) {
 
 function flagFell(colour) {
   if (ended || analysing()) return;
-  endGame(game.canMate(other(colour)) ? { winner: other(colour), reason: 'time' } : { loser: colour, reason: 'time, no mating material' });
+  endGame(
+    game.canMate(other(colour))
+      ? { winner: other(colour), reason: 'time' }
+      : { loser: colour, reason: 'time, no mating material' },
+  );
   update(false);
 }
 
@@ -774,11 +828,14 @@ function offerDraw() {
   // No fresh score (the game has just begun, or a move was taken back): a short look first.
   const s = startSearch('draw', game.length(), DRAW_SEARCH, `draw:${version}`);
   panels.setSearching(false);
-  s.result.then(() => {
-    if (search !== s) return;
-    search = null;
-    answerDraw(s.last ? s.last.white : null, true);
-  }, (error) => searchFailed(s, error));
+  s.result.then(
+    () => {
+      if (search !== s) return;
+      search = null;
+      answerDraw(s.last ? s.last.white : null, true);
+    },
+    (error) => searchFailed(s, error),
+  );
 }
 
 function setOrientation(colour) {
@@ -799,7 +856,7 @@ async function startEngine(build) {
   if (engine) engine.close();
   engine = new Engine(build);
   loading = true;
-  ++updates;  // an update on its way (a move's animation) ends here; the caller updates once loaded
+  ++updates; // an update on its way (a move's animation) ends here; the caller updates once loaded
   document.body.dataset.turn = 'busy';
   board.disableInput();
   refreshControls();
@@ -851,7 +908,7 @@ async function setUp() {
   refreshControls();
   const checked = engine;
   const reason = await checked.refusal(`position fen ${trial.startFen}`).catch((e) => e.message);
-  if (setUpPending !== mine) return;  // another change of the position took its place
+  if (setUpPending !== mine) return; // another change of the position took its place
   setUpPending = null;
   if (reason !== null) {
     error.textContent = `oxel cannot play from this position: ${reason}.`;
@@ -942,8 +999,15 @@ function wire() {
   $('next').addEventListener('click', () => showPly(game.view + 1));
   $('last').addEventListener('click', () => showPly(game.length()));
   listenToKeys({
-    previous: () => showPly(game.view - 1), next: () => showPly(game.view + 1), first: () => showPly(0), last: () => showPly(game.length()),
-    down: () => enterVariation(+1), up: () => enterVariation(-1), leave: leaveVariation, promote: promoteVariation, delete: deleteHere,
+    previous: () => showPly(game.view - 1),
+    next: () => showPly(game.view + 1),
+    first: () => showPly(0),
+    last: () => showPly(game.length()),
+    down: () => enterVariation(+1),
+    up: () => enterVariation(-1),
+    leave: leaveVariation,
+    promote: promoteVariation,
+    delete: deleteHere,
   });
   $('move-form').addEventListener('submit', typedMove);
   $('setup').addEventListener('click', setUp);
@@ -986,7 +1050,17 @@ function wire() {
     update(false);
     keep();
   });
-  for (const id of ['side-choice', 'level', 'engine-view', 'think', 'clock', 'clock-minutes', 'clock-increment', 'movetime', 'depth'])
+  for (const id of [
+    'side-choice',
+    'level',
+    'engine-view',
+    'think',
+    'clock',
+    'clock-minutes',
+    'clock-increment',
+    'movetime',
+    'depth',
+  ])
     $(id).addEventListener('change', settingsChanged);
   $('build').addEventListener('change', async () => {
     settings = controls.readSettings();
@@ -1014,8 +1088,8 @@ async function main() {
   restore();
   if (game.length() === 0 && !kept.game) setPlayers();
   panels.setSearching(false);
-  const started = startEngine(settings.build);  // holds the controls that need the engine until it has loaded
-  wire();  // a choice made meanwhile (a side, a level, a time) is taken at once, and played from once loaded
+  const started = startEngine(settings.build); // holds the controls that need the engine until it has loaded
+  wire(); // a choice made meanwhile (a side, a level, a time) is taken at once, and played from once loaded
   await started;
   update(false);
 }

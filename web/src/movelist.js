@@ -37,7 +37,7 @@ export class MoveList {
         n.className = 'number';
         n.textContent = `${move.before.split(' ')[5]}.`;
         row.appendChild(n);
-        if (move.color === 'b') row.appendChild(this.gap());  // Black's move begins the row
+        if (move.color === 'b') row.appendChild(this.gap()); // Black's move begins the row
         list.appendChild(row);
       }
       row.appendChild(this.button(node, true));
@@ -47,7 +47,7 @@ export class MoveList {
       if (siblings[0] === node) for (const v of siblings.slice(1)) extras.push(this.variation(v));
       if (extras.length) {
         list.appendChild(this.block(extras));
-        row = null;  // the main line goes on in a row of its own
+        row = null; // the main line goes on in a row of its own
       }
     }
     list.dataset.plies = String(main.length);
@@ -142,8 +142,9 @@ export class MoveList {
       list.scrollTop = current === null && list.dataset.shown === '0' ? 0 : list.scrollHeight;
       return;
     }
-    const top = row.offsetTop;  // the list is the rows' offset parent (position: relative)
+    const top = row.offsetTop; // the list is the rows' offset parent (position: relative)
     if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + row.offsetHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + row.offsetHeight - list.clientHeight;
+    else if (top + row.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = top + row.offsetHeight - list.clientHeight;
   }
 }

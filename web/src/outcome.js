@@ -1,7 +1,7 @@
 // How a game ends, in a player's words: by the rules (chess.js), on time, by resignation or by a
 // draw agreed; and whether the engine takes a draw offered.
 
-export const DRAW_MARGIN_CP = 25;  // the engine takes a draw when its score is at most this
+export const DRAW_MARGIN_CP = 25; // the engine takes a draw when its score is at most this
 
 const NAME = { w: 'White', b: 'Black' };
 const other = (colour) => (colour === 'w' ? 'b' : 'w');
@@ -13,14 +13,23 @@ export function describe(end) {
   let title = winner ? `${winner} wins` : 'Draw';
   let detail;
   switch (end.reason) {
-    case 'checkmate': detail = 'by checkmate.'; break;
-    case 'time': detail = `on time: ${loser}'s clock ran out.`; break;
+    case 'checkmate':
+      detail = 'by checkmate.';
+      break;
+    case 'time':
+      detail = `on time: ${loser}'s clock ran out.`;
+      break;
     case 'time, no mating material':
       detail = `${loser}'s clock ran out, but ${NAME[other(end.loser)]} has no pieces left to mate with.`;
       break;
-    case 'resignation': detail = `${loser} resigns.`; break;
-    case 'agreement': detail = 'by agreement.'; break;
-    default: detail = `by ${end.reason}.`;
+    case 'resignation':
+      detail = `${loser} resigns.`;
+      break;
+    case 'agreement':
+      detail = 'by agreement.';
+      break;
+    default:
+      detail = `by ${end.reason}.`;
   }
   const result = end.winner ? (end.winner === 'w' ? '1-0' : '0-1') : '1/2-1/2';
   if (!end.winner) title = 'Draw';

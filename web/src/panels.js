@@ -25,7 +25,9 @@ export function showMode(shared) {
   $('mode').title = shared
     ? 'The page is cross-origin isolated: the engine runs for the whole session and hears "stop" during its search.'
     : 'Without cross-origin isolation every search is a fresh run of the engine. "Move now" ends it and plays the first move of its last thinking line.';
-  $('movenow').title = shared ? 'Stop the search and play its best move' : 'End the search and play the first move of its last thinking line';
+  $('movenow').title = shared
+    ? 'Stop the search and play its best move'
+    : 'End the search and play the first move of its last thinking line';
 }
 
 function count(n) {
@@ -121,7 +123,8 @@ export function showBreakdown(b, sideToMove, fen) {
   value.dataset.total = String(b.total.diff);
   const white = b.total.diff;
   const side = sideToMove === 'w' ? 'White' : 'Black';
-  value.textContent = `Static evaluation: ${white > 0 ? '+' : ''}${(white / 100).toFixed(2)} from White's side ` +
+  value.textContent =
+    `Static evaluation: ${white > 0 ? '+' : ''}${(white / 100).toFixed(2)} from White's side ` +
     `(the engine's value for ${side}, to move: ${b.value}), before any search.`;
 }
 

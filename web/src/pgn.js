@@ -9,7 +9,22 @@ import { GameTree } from './gametree.js';
 const ROSTER = ['Event', 'Site', 'Date', 'Round', 'White', 'Black', 'Result'];
 
 // The marks a player writes after a move, and the numbers they stand for.
-const SYMBOLS = { $1: '!', $2: '?', $3: '!!', $4: '??', $5: '!?', $6: '?!', $10: '=', $13: '∞', $14: '⩲', $15: '⩱', $16: '±', $17: '∓', $18: '+−', $19: '−+' };
+const SYMBOLS = {
+  $1: '!',
+  $2: '?',
+  $3: '!!',
+  $4: '??',
+  $5: '!?',
+  $6: '?!',
+  $10: '=',
+  $13: '∞',
+  $14: '⩲',
+  $15: '⩱',
+  $16: '±',
+  $17: '∓',
+  $18: '+−',
+  $19: '−+',
+};
 
 export function nagSymbol(nag) {
   return SYMBOLS[nag] || nag;
@@ -44,7 +59,8 @@ export function moveNumber(fenBefore) {
 // A line of moves in SAN from the position `fen`, numbered as PGN writes it: "8. g5 Nh7 9. e4".
 export function numberedLine(fen, sans) {
   const fields = fen.split(' ');
-  let number = Number(fields[5]) || 1, white = fields[1] === 'w';
+  let number = Number(fields[5]) || 1,
+    white = fields[1] === 'w';
   const out = [];
   sans.forEach((san, i) => {
     if (white) out.push(`${number}.`);
@@ -58,7 +74,7 @@ export function numberedLine(fen, sans) {
 
 function tagValue(value) {
   if (value && typeof value === 'object') return typeof value.value === 'string' ? value.value : null;
-  if (typeof value === 'number') return String(value);  // the parser reads Elo and the like as numbers
+  if (typeof value === 'number') return String(value); // the parser reads Elo and the like as numbers
   return typeof value === 'string' ? value : null;
 }
 
@@ -111,7 +127,9 @@ function addLine(tree, from, moves) {
 
 // Reads the first game of `text`: {headers, tree} or {error} in words.
 export function readPgn(text) {
-  text = String(text).replace(/^\uFEFF/, '').trim();
+  text = String(text)
+    .replace(/^\uFEFF/, '')
+    .trim();
   if (!text) return { error: 'not a game in PGN: the text is empty' };
   let games;
   try {
@@ -121,7 +139,9 @@ export function readPgn(text) {
     const lines = text.split('\n');
     const near = at ? lines[at.line - 1].slice(Math.max(0, at.column - 1), at.column + 14).trim() : '';
     const where = at ? ` at line ${at.line}, column ${at.column}${near ? ` ("${near}")` : ''}` : '';
-    return { error: `not a game in PGN: the text${where} is not a header, a move, a move number, a comment or a result` };
+    return {
+      error: `not a game in PGN: the text${where} is not a header, a move, a move number, a comment or a result`,
+    };
   }
   const parsed = games && games[0];
   if (!parsed) return { error: 'not a game in PGN: no game found' };
@@ -150,7 +170,10 @@ export function readPgn(text) {
 }
 
 function cleanComment(text) {
-  return String(text).replace(/[{}]/g, (c) => (c === '{' ? '(' : ')')).replace(/\s+/g, ' ').trim();
+  return String(text)
+    .replace(/[{}]/g, (c) => (c === '{' ? '(' : ')'))
+    .replace(/\s+/g, ' ')
+    .trim();
 }
 
 // The comment written after a move: the review's evaluation first, as [%eval], then the text.
@@ -172,7 +195,7 @@ function writeLine(first, out, end = null, withReview = true) {
   let force = true;
   for (let node = first; node; node = node === end ? null : node.children[0]) {
     const before = node.move.before;
-    if (node.commentBefore) out.push(`{${cleanComment(node.commentBefore)}}`), (force = true);
+    if (node.commentBefore) (out.push(`{${cleanComment(node.commentBefore)}}`), (force = true));
     if (node.move.color === 'w' || force) out.push(moveNumber(before));
     out.push(node.move.san);
     const nags = [...node.nags];
@@ -210,7 +233,8 @@ function wrap(text) {
   let line = '';
   const words = [];
   for (const word of text.split(' ')) {
-    if (words.length && /^\(?\d+\.+$/.test(words[words.length - 1])) words[words.length - 1] += ` ${word}`;  // "12. e4" together
+    if (words.length && /^\(?\d+\.+$/.test(words[words.length - 1]))
+      words[words.length - 1] += ` ${word}`; // "12. e4" together
     else words.push(word);
   }
   for (const word of words) {
@@ -233,7 +257,10 @@ export function writePgn(tree, headers, result = '*', end = null, withReview = t
     delete all.SetUp;
     delete all.FEN;
   }
-  const names = [...ROSTER, ...Object.keys(all).filter((n) => !ROSTER.includes(n) && all[n] !== undefined && all[n] !== null)];
+  const names = [
+    ...ROSTER,
+    ...Object.keys(all).filter((n) => !ROSTER.includes(n) && all[n] !== undefined && all[n] !== null),
+  ];
   const quote = (v) => String(v).replace(/\\/g, '\\\\').replace(/"/g, '\\"');
   const head = names.map((n) => `[${n} "${quote(all[n] ?? '?')}"]`);
   return `${head.join('\n')}\n\n${wrap(writeMoves(tree, result, end, withReview))}\n`;

@@ -24,10 +24,18 @@ export class SquarePromotionDialog extends PromotionDialog {
     const step = this.turned ? -1 : 1;
     const top = this.turned ? corner.y - 3 * view.squareHeight : corner.y;
     Svg.addElement(group, 'rect', {
-      x: corner.x, y: top, width: view.squareWidth, height: view.squareHeight * 4, class: 'promotion-dialog',
+      x: corner.x,
+      y: top,
+      width: view.squareWidth,
+      height: view.squareHeight * 4,
+      class: 'promotion-dialog',
     });
     this.pieceOrder.forEach((pieceType, index) => {
-      this.drawPieceButton(PIECE[color + pieceType], { x: corner.x, y: corner.y + step * index * view.squareHeight }, index);
+      this.drawPieceButton(
+        PIECE[color + pieceType],
+        { x: corner.x, y: corner.y + step * index * view.squareHeight },
+        index,
+      );
     });
   }
 }

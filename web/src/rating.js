@@ -57,7 +57,7 @@ export function loadResults(storage = globalThis.localStorage) {
     const saved = JSON.parse(storage.getItem(KEY) || '[]');
     return Array.isArray(saved) ? saved.filter((r) => Number.isFinite(r.elo) && [0, 0.5, 1].includes(r.score)) : [];
   } catch (e) {
-    return [];  // storage refused or spoilt: start afresh
+    return []; // storage refused or spoilt: start afresh
   }
 }
 

@@ -8,7 +8,11 @@
 // accuracy is the mean of its moves'.
 
 export const MATE_AS_CP = 1000;
-export const THRESHOLDS = [['blunder', 0.3, '$4'], ['mistake', 0.2, '$2'], ['inaccuracy', 0.1, '$6']];
+export const THRESHOLDS = [
+  ['blunder', 0.3, '$4'],
+  ['mistake', 0.2, '$2'],
+  ['inaccuracy', 0.1, '$6'],
+];
 
 // A score from White's side ({cp} or {mate, winner}) as centipawns, mates clipped.
 export function clippedCp(white) {
@@ -47,11 +51,18 @@ export function evalText(white) {
 // score of position i (null when not searched yet). Returns per move {word, nag, loss, accuracy}
 // or null, and per side {inaccuracy, mistake, blunder, accuracy (mean, or null)}.
 export function summarise(colours, scores) {
-  const moves = colours.map((colour, i) => (scores[i] && scores[i + 1] ? judge(colour, scores[i], scores[i + 1]) : null));
+  const moves = colours.map((colour, i) =>
+    scores[i] && scores[i + 1] ? judge(colour, scores[i], scores[i + 1]) : null,
+  );
   const sides = {};
   for (const colour of ['w', 'b']) {
     const mine = moves.filter((m, i) => m && colours[i] === colour);
-    sides[colour] = { inaccuracy: 0, mistake: 0, blunder: 0, accuracy: mine.length ? mine.reduce((a, m) => a + m.accuracy, 0) / mine.length : null };
+    sides[colour] = {
+      inaccuracy: 0,
+      mistake: 0,
+      blunder: 0,
+      accuracy: mine.length ? mine.reduce((a, m) => a + m.accuracy, 0) / mine.length : null,
+    };
     for (const m of mine) if (m.word) sides[colour][m.word]++;
   }
   return { moves, sides };

@@ -26,7 +26,7 @@ export class Reviewer {
   constructor(engine, setup) {
     this.engine = engine;
     this.setup = setup;
-    this.current = null;  // the review running: {stopped}
+    this.current = null; // the review running: {stopped}
   }
 
   get running() {
@@ -49,10 +49,17 @@ export class Reviewer {
         if (ruled) found = { white: ruled, best: null, pv: [] };
         else {
           let last = null;
-          const best = await this.engine().search(positionOf(tree, node), go, (info) => {
-            if (info.multipv === 1 && info.score) last = info;
-          }, this.setup).catch(() => null);
-          if (mine.stopped) break;  // a search cut short says nothing of the position
+          const best = await this.engine()
+            .search(
+              positionOf(tree, node),
+              go,
+              (info) => {
+                if (info.multipv === 1 && info.score) last = info;
+              },
+              this.setup,
+            )
+            .catch(() => null);
+          if (mine.stopped) break; // a search cut short says nothing of the position
           if (last && best) found = { white: fromWhite(last.score, fen.split(' ')[1]), best, pv: last.pv };
         }
         if (found) node.review = { ...found, go, eval: evalText(found.white) };

@@ -8,7 +8,8 @@ import { numberedLine } from './pgn.js';
 
 const $ = (id) => document.getElementById(id);
 const SVG = 'http://www.w3.org/2000/svg';
-const WIDTH = 600, HEIGHT = 120;
+const WIDTH = 600,
+  HEIGHT = 120;
 const WORDS = { inaccuracy: 'an inaccuracy', mistake: 'a mistake', blunder: 'a blunder' };
 
 function svg(name, attributes) {
@@ -54,14 +55,17 @@ export class ReviewPanel {
     const plies = scores.length - 1;
     this.plies = plies;
     const known = scores.some(Boolean);
-    this.graph.toggleAttribute('hidden', !known);  // an SVG element has no hidden property
+    this.graph.toggleAttribute('hidden', !known); // an SVG element has no hidden property
     if (!known) return;
     const x = (ply) => (plies ? (ply / plies) * WIDTH : 0);
     const y = (white) => HEIGHT - (winPercent(white) / 100) * HEIGHT;
     const points = scores.map((s, i) => (s ? `${x(i).toFixed(1)},${y(s).toFixed(1)}` : null)).filter(Boolean);
     const parts = [svg('rect', { x: 0, y: 0, width: WIDTH, height: HEIGHT, class: 'black-side' })];
-    const first = scores.findIndex(Boolean), last = scores.length - 1 - [...scores].reverse().findIndex(Boolean);
-    parts.push(svg('polygon', { points: `${x(first)},${HEIGHT} ${points.join(' ')} ${x(last)},${HEIGHT}`, class: 'white-side' }));
+    const first = scores.findIndex(Boolean),
+      last = scores.length - 1 - [...scores].reverse().findIndex(Boolean);
+    parts.push(
+      svg('polygon', { points: `${x(first)},${HEIGHT} ${points.join(' ')} ${x(last)},${HEIGHT}`, class: 'white-side' }),
+    );
     parts.push(svg('line', { x1: 0, y1: HEIGHT / 2, x2: WIDTH, y2: HEIGHT / 2, class: 'middle' }));
     parts.push(svg('polyline', { points: points.join(' '), class: 'curve' }));
     marks.forEach((word, i) => {
@@ -82,21 +86,28 @@ export class ReviewPanel {
     table.hidden = !known;
     if (!known) return;
     const body = table.querySelector('tbody');
-    body.replaceChildren(...['w', 'b'].map((colour) => {
-      const row = document.createElement('tr');
-      const side = sides[colour];
-      const cells = [`${colour === 'w' ? 'White' : 'Black'}${names[colour] ? ` (${names[colour]})` : ''}`, side.inaccuracy, side.mistake, side.blunder,
-        side.accuracy === null ? '–' : `${Math.round(side.accuracy)}%`];
-      cells.forEach((text, i) => {
-        const cell = document.createElement(i === 0 ? 'th' : 'td');
-        if (i === 0) cell.scope = 'row';
-        else cell.className = 'num';
-        cell.textContent = String(text);
-        row.appendChild(cell);
-      });
-      row.dataset.side = colour;
-      return row;
-    }));
+    body.replaceChildren(
+      ...['w', 'b'].map((colour) => {
+        const row = document.createElement('tr');
+        const side = sides[colour];
+        const cells = [
+          `${colour === 'w' ? 'White' : 'Black'}${names[colour] ? ` (${names[colour]})` : ''}`,
+          side.inaccuracy,
+          side.mistake,
+          side.blunder,
+          side.accuracy === null ? '–' : `${Math.round(side.accuracy)}%`,
+        ];
+        cells.forEach((text, i) => {
+          const cell = document.createElement(i === 0 ? 'th' : 'td');
+          if (i === 0) cell.scope = 'row';
+          else cell.className = 'num';
+          cell.textContent = String(text);
+          row.appendChild(cell);
+        });
+        row.dataset.side = colour;
+        return row;
+      }),
+    );
   }
 
   // The word on the move shown: "12... Qe7 is a mistake: it gives away 0.22 of the chances (+0.40
@@ -118,7 +129,10 @@ export function moveWordText(label, judged, before, after, better) {
 export function showGameReview(panel, game, allowed) {
   const nodes = [game.tree.root, ...game.tree.mainLine()];
   const scores = nodes.map((n) => (n.review && n.review.white ? n.review.white : null));
-  const { moves, sides } = summarise(nodes.slice(1).map((n) => n.move.color), scores);
+  const { moves, sides } = summarise(
+    nodes.slice(1).map((n) => n.move.color),
+    scores,
+  );
   moves.forEach((judged, i) => {
     const node = nodes[i + 1];
     if (!node.review) return;
@@ -136,7 +150,10 @@ export function showGameReview(panel, game, allowed) {
     const label = `${game.moveNumberPrefix(shown - 1)} ${current.move.san}`;
     let better = '';
     if (parent.review.best && parent.review.best !== current.move.lan) {
-      const san = game.sanLine(parent.review.pv && parent.review.pv.length ? parent.review.pv : [parent.review.best], shown - 1);
+      const san = game.sanLine(
+        parent.review.pv && parent.review.pv.length ? parent.review.pv : [parent.review.best],
+        shown - 1,
+      );
       better = numberedLine(game.fen(shown - 1), san);
     }
     text = moveWordText(label, moves[shown - 1], parent.review.white, current.review.white, better);

@@ -6,10 +6,10 @@ import { parseControl } from './clock.js';
 const $ = (id) => document.getElementById(id);
 
 export const LIMITS = {
-  movetime: { min: 0.1, max: 3600 },       // seconds a move
-  depth: { min: 1, max: 30 },              // plies
-  minutes: { min: 0.05, max: 600 },        // a custom clock's time
-  increment: { min: 0, max: 600 },         // a custom clock's increment, in seconds
+  movetime: { min: 0.1, max: 3600 }, // seconds a move
+  depth: { min: 1, max: 30 }, // plies
+  minutes: { min: 0.05, max: 600 }, // a custom clock's time
+  increment: { min: 0, max: 600 }, // a custom clock's increment, in seconds
 };
 
 function number(id, limits, fallback) {
@@ -23,21 +23,26 @@ export function readSettings() {
   const clockName = $('clock').value;
   const minutes = number('clock-minutes', LIMITS.minutes, 5);
   const increment = number('clock-increment', LIMITS.increment, 3);
-  const control = clockName === 'custom'
-    ? { base: Math.round(minutes * 60000), increment: Math.round(increment * 1000) }
-    : parseControl(clockName);
+  const control =
+    clockName === 'custom'
+      ? { base: Math.round(minutes * 60000), increment: Math.round(increment * 1000) }
+      : parseControl(clockName);
   const movetime = number('movetime', LIMITS.movetime, 1);
   const depth = Math.round(number('depth', LIMITS.depth, 6));
   const think = $('think').value;
   return {
-    human: $('side-choice').value,  // 'w', 'b', 'both' (analysis) or 'watch'
+    human: $('side-choice').value, // 'w', 'b', 'both' (analysis) or 'watch'
     build: $('build').value,
     level: $('level').value,
-    think,                          // 'clock', 'movetime' or 'depth'
-    clockName, minutes, increment, control,
-    movetime, depth,
-    engineView: $('engine-view').value,  // 'level', 'hidden' or 'shown': the engine's view in a game
-    lines: Math.max(1, Math.min(5, Math.round(Number($('lines').value)) || 1)),  // lines shown in analysis
+    think, // 'clock', 'movetime' or 'depth'
+    clockName,
+    minutes,
+    increment,
+    control,
+    movetime,
+    depth,
+    engineView: $('engine-view').value, // 'level', 'hidden' or 'shown': the engine's view in a game
+    lines: Math.max(1, Math.min(5, Math.round(Number($('lines').value)) || 1)), // lines shown in analysis
     // The limits of "go" for a search without a clock.
     go: think === 'depth' ? `depth ${depth}` : `movetime ${Math.round(movetime * 1000)}`,
   };

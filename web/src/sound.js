@@ -5,9 +5,19 @@
 // Each sound: tones of [frequency in Hz, start in s, length in s, loudness 0..1, wave].
 const SOUNDS = {
   move: [[520, 0, 0.07, 0.5, 'triangle']],
-  capture: [[330, 0, 0.06, 0.6, 'square'], [220, 0.05, 0.09, 0.5, 'triangle']],
-  check: [[880, 0, 0.09, 0.4, 'sine'], [1175, 0.09, 0.12, 0.4, 'sine']],
-  end: [[523, 0, 0.16, 0.4, 'sine'], [659, 0.14, 0.16, 0.4, 'sine'], [784, 0.28, 0.32, 0.4, 'sine']],
+  capture: [
+    [330, 0, 0.06, 0.6, 'square'],
+    [220, 0.05, 0.09, 0.5, 'triangle'],
+  ],
+  check: [
+    [880, 0, 0.09, 0.4, 'sine'],
+    [1175, 0.09, 0.12, 0.4, 'sine'],
+  ],
+  end: [
+    [523, 0, 0.16, 0.4, 'sine'],
+    [659, 0.14, 0.16, 0.4, 'sine'],
+    [784, 0.28, 0.32, 0.4, 'sine'],
+  ],
 };
 
 export class Sounds {

@@ -8,7 +8,7 @@ export function load() {
     const saved = JSON.parse(localStorage.getItem(KEY) || 'null');
     return saved && typeof saved === 'object' ? saved : null;
   } catch (e) {
-    return null;  // storage refused (a private window) or spoilt: start afresh
+    return null; // storage refused (a private window) or spoilt: start afresh
   }
 }
 
@@ -41,7 +41,12 @@ export function fromAddress(hash = location.hash) {
     return null;
   }
   if (m[1] === 'fen') return { fen: text };
-  const extra = Object.fromEntries(m[3].split('&').filter(Boolean).map((pair) => pair.split('=')));
+  const extra = Object.fromEntries(
+    m[3]
+      .split('&')
+      .filter(Boolean)
+      .map((pair) => pair.split('=')),
+  );
   const address = { pgn: text };
   if (/^\d+$/.test(extra.ply || '')) address.ply = Number(extra.ply);
   if (/^\d+(\.\d+)*$/.test(extra.line || '')) address.tip = extra.line.split('.').map(Number);

@@ -7,9 +7,18 @@
 // lines of moves it did not search, which are no nodes.
 
 export const END = {
-  a: 'all moves searched', c: 'cut-off', t: 'table score', s: 'stand pat', m: 'mate', n: 'stalemate',
-  f: 'fifty-move rule', r: 'repetition', l: 'ply limit', o: 'unfinished',
-  z: 'null-move cut-off', v: 'reverse futility',
+  a: 'all moves searched',
+  c: 'cut-off',
+  t: 'table score',
+  s: 'stand pat',
+  m: 'mate',
+  n: 'stalemate',
+  f: 'fifty-move rule',
+  r: 'repetition',
+  l: 'ply limit',
+  o: 'unfinished',
+  z: 'null-move cut-off',
+  v: 'reverse futility',
 };
 const END_CODES = Object.keys(END);
 export const BOUND = { e: 'exact', l: 'at least', u: 'at most' };
@@ -39,27 +48,27 @@ export class Trace {
     this.alpha = new Int16Array(this.room);
     this.beta = new Int16Array(this.room);
     this.score = new Int16Array(this.room);
-    this.end = new Uint8Array(this.room);      // an index into END_CODES
+    this.end = new Uint8Array(this.room); // an index into END_CODES
     this.listed = new Uint16Array(this.room);
-    this.searched = new Uint16Array(this.room);  // the children
+    this.searched = new Uint16Array(this.room); // the children
     this.parent = new Int32Array(this.room);
-    this.next = new Int32Array(this.room);       // one past the node's subtree
+    this.next = new Int32Array(this.room); // one past the node's subtree
     this.onPv = new Uint8Array(this.room);
-    this.tableBound = new Uint8Array(this.room);  // 0: no entry; else 1 + the index of e, l or u
+    this.tableBound = new Uint8Array(this.room); // 0: no entry; else 1 + the index of e, l or u
     this.tableDepth = new Uint8Array(this.room);
     this.tableScore = new Int16Array(this.room);
-    this.steps = new Uint8Array(this.room);      // the lab's STEP bits
-    this.reduction = new Uint8Array(this.room);  // plies fewer, of a null move or a reduced search
-    this.firstPruned = new Int32Array(this.room);  // 1 + the node's first line not searched, or 0
+    this.steps = new Uint8Array(this.room); // the lab's STEP bits
+    this.reduction = new Uint8Array(this.room); // plies fewer, of a null move or a reduced search
+    this.firstPruned = new Int32Array(this.room); // 1 + the node's first line not searched, or 0
     this.lastPruned = new Int32Array(this.room);
     this.pruned = new PrunedLines();
-    this.moves = [];        // the move from the parent, coordinate notation ('' at a root)
-    this.tableMoves = new Map();  // node -> the entry's move, when it has one
-    this.iterations = [];   // {root, depth, done, score, pv}
-    this.header = null;     // {depth, version, build, side, lab}
-    this.stopped = null;    // 'cap N', 'range' or 'stop' when the search stopped early
-    this.nodes = null;      // the count of the last line, once read
-    this.path = [];         // the open node at each ply while reading: the path to the last node
+    this.moves = []; // the move from the parent, coordinate notation ('' at a root)
+    this.tableMoves = new Map(); // node -> the entry's move, when it has one
+    this.iterations = []; // {root, depth, done, score, pv}
+    this.header = null; // {depth, version, build, side, lab}
+    this.stopped = null; // 'cap N', 'range' or 'stop' when the search stopped early
+    this.nodes = null; // the count of the last line, once read
+    this.path = []; // the open node at each ply while reading: the path to the last node
     this.error = null;
   }
 
@@ -73,7 +82,8 @@ export class Trace {
     const words = line.trim().split(' ');
     if (words[0] === 'trace') {
       if (words[2] !== 'compact' || words[3] !== '1') this.error = `not a trace this page reads: ${line}`;
-      else this.header = { depth: Number(words[1]), version: 1, build: words[4], side: words[5], lab: words[6] === 'lab' };
+      else
+        this.header = { depth: Number(words[1]), version: 1, build: words[4], side: words[5], lab: words[6] === 'lab' };
     } else if (words[0] === 'pv') {
       this.readLine(words);
     } else if (words[0] === 'stopped') {
@@ -137,8 +147,16 @@ export class Trace {
       return;
     }
     const parent = this.path[ply - 1];
-    const j = this.pruned.add(parent, ply, w[2] === '-' ? '' : w[2], Math.max(0, PRUNED.indexOf(w[3])), this.length,
-      Number(w[4]), Number(w[5]), Number(w[6]));
+    const j = this.pruned.add(
+      parent,
+      ply,
+      w[2] === '-' ? '' : w[2],
+      Math.max(0, PRUNED.indexOf(w[3])),
+      this.length,
+      Number(w[4]),
+      Number(w[5]),
+      Number(w[6]),
+    );
     if (this.lastPruned[parent]) this.pruned.next[this.lastPruned[parent] - 1] = j + 1;
     else this.firstPruned[parent] = j + 1;
     this.lastPruned[parent] = j + 1;
@@ -161,8 +179,28 @@ export class Trace {
 
   grow() {
     this.room *= 2;
-    for (const name of ['ply', 'depth', 'check', 'alpha', 'beta', 'score', 'end', 'listed', 'searched', 'parent', 'next',
-      'onPv', 'tableBound', 'tableDepth', 'tableScore', 'steps', 'reduction', 'firstPruned', 'lastPruned']) this[name] = grown(this[name], this.room);
+    for (const name of [
+      'ply',
+      'depth',
+      'check',
+      'alpha',
+      'beta',
+      'score',
+      'end',
+      'listed',
+      'searched',
+      'parent',
+      'next',
+      'onPv',
+      'tableBound',
+      'tableDepth',
+      'tableScore',
+      'steps',
+      'reduction',
+      'firstPruned',
+      'lastPruned',
+    ])
+      this[name] = grown(this[name], this.room);
   }
 
   // "pv DEPTH SCORE MOVE...": the iteration's score and line; its nodes are marked, root first.
@@ -213,7 +251,9 @@ export class Trace {
   tableEntry(node) {
     if (!this.tableBound[node]) return null;
     return {
-      bound: 'elu'[this.tableBound[node] - 1], depth: this.tableDepth[node], score: this.tableScore[node],
+      bound: 'elu'[this.tableBound[node] - 1],
+      depth: this.tableDepth[node],
+      score: this.tableScore[node],
       move: this.tableMoves.get(node) || null,
     };
   }
@@ -239,8 +279,18 @@ export class Trace {
     let j = 0;
     return this.iterations.map((it, k) => {
       const end = k + 1 < this.iterations.length ? this.iterations[k + 1].root : this.length;
-      let cutoffs = 0, first = 0, hits = 0, tableCuts = 0, nulls = 0, nullCuts = 0, reduced = 0, researches = 0, pruned = 0;
-      const cut = END_CODES.indexOf('c'), table = END_CODES.indexOf('t'), nullCut = END_CODES.indexOf('z');
+      let cutoffs = 0,
+        first = 0,
+        hits = 0,
+        tableCuts = 0,
+        nulls = 0,
+        nullCuts = 0,
+        reduced = 0,
+        researches = 0,
+        pruned = 0;
+      const cut = END_CODES.indexOf('c'),
+        table = END_CODES.indexOf('t'),
+        nullCut = END_CODES.indexOf('z');
       for (let i = it.root; i < end; i++) {
         if (this.end[i] === cut) {
           cutoffs++;
@@ -253,14 +303,27 @@ export class Trace {
         if (this.steps[i] & STEP.reduced) reduced++;
         if (this.steps[i] & STEP.research) researches++;
       }
-      const last = k + 1 < this.iterations.length ? end : Infinity;  // lines after the last node are its
+      const last = k + 1 < this.iterations.length ? end : Infinity; // lines after the last node are its
       while (j < this.pruned.length && this.pruned.before[j] <= last) {
         if (this.pruned.before[j] > it.root) pruned++;
         j++;
       }
       return {
-        depth: it.depth, nodes: end - it.root, cutoffs, firstMoveShare: cutoffs ? first / cutoffs : null, hits, tableCuts,
-        done: it.done, score: it.score, pv: it.pv, steps: this.steps[it.root], nulls, nullCuts, reduced, researches, pruned,
+        depth: it.depth,
+        nodes: end - it.root,
+        cutoffs,
+        firstMoveShare: cutoffs ? first / cutoffs : null,
+        hits,
+        tableCuts,
+        done: it.done,
+        score: it.score,
+        pv: it.pv,
+        steps: this.steps[it.root],
+        nulls,
+        nullCuts,
+        reduced,
+        researches,
+        pruned,
       };
     });
   }
@@ -272,11 +335,14 @@ export class Trace {
     const it = done[done.length - 1];
     if (!it) return [];
     const best = it.pv[0];
-    const moves = new Map();  // a move the lab searched again counts by its last search
+    const moves = new Map(); // a move the lab searched again counts by its last search
     for (const c of this.children(it.root)) {
-      const kind = this.kind(c);  // the child's; the root sees it turned round
+      const kind = this.kind(c); // the child's; the root sees it turned round
       moves.set(this.moves[c], {
-        node: c, move: this.moves[c], score: -this.score[c], best: this.moves[c] === best,
+        node: c,
+        move: this.moves[c],
+        score: -this.score[c],
+        best: this.moves[c] === best,
         kind: kind === 'lower' ? 'upper' : kind === 'upper' ? 'lower' : 'exact',
       });
     }

@@ -5,7 +5,7 @@
 // or goes to its parent, Home and End, Enter and Space open and close. Its element has the role
 // "tree" and each row "treeitem", with its level, whether it is open and whether it is selected.
 
-const OVERSCAN = 8;  // rows drawn beyond each edge of the view
+const OVERSCAN = 8; // rows drawn beyond each edge of the view
 
 export class VirtualTree {
   // box: the scrolling element. rowHeight in pixels. render(row, node, info) fills a row's element
@@ -20,16 +20,16 @@ export class VirtualTree {
     this.onSelect = onSelect;
     this.onToggle = onToggle;
     this.key = key;
-    this.nodes = new Int32Array(0);  // the nodes shown, in order
-    this.selected = -1;              // a node, or -1
+    this.nodes = new Int32Array(0); // the nodes shown, in order
+    this.selected = -1; // a node, or -1
     this.spacer = document.createElement('div');
     this.spacer.className = 'tree-spacer';
     this.layer = document.createElement('div');
     this.layer.className = 'tree-rows';
     this.spacer.appendChild(this.layer);
     box.replaceChildren(this.spacer);
-    this.rows = [];    // the row elements, reused as the view scrolls
-    this.first = -1;   // the index of the first row drawn
+    this.rows = []; // the row elements, reused as the view scrolls
+    this.first = -1; // the index of the first row drawn
     this.pending = false;
     box.addEventListener('scroll', () => this.schedule());
     box.addEventListener('click', (event) => this.clicked(event));
@@ -47,7 +47,8 @@ export class VirtualTree {
 
   indexOf(node) {
     // The rows are in the order of their keys, so a binary search finds a node's row.
-    let lo = 0, hi = this.nodes.length - 1;
+    let lo = 0,
+      hi = this.nodes.length - 1;
     const key = this.key(node);
     while (lo <= hi) {
       const mid = (lo + hi) >> 1;
@@ -107,7 +108,8 @@ export class VirtualTree {
     }
     this.first = first;
     // The active descendant names the selected row while it is in the page.
-    const shown = this.selected >= 0 && this.rows.some((row) => !row.hidden && row.dataset.node === String(this.selected));
+    const shown =
+      this.selected >= 0 && this.rows.some((row) => !row.hidden && row.dataset.node === String(this.selected));
     if (shown) this.box.setAttribute('aria-activedescendant', `tree-node-${this.selected}`);
     else this.box.removeAttribute('aria-activedescendant');
   }
@@ -127,8 +129,11 @@ export class VirtualTree {
   reveal(node) {
     const index = this.indexOf(node);
     if (index < 0) return;
-    const h = this.rowHeight, top = index * h, view = this.box.clientHeight;
-    if (top < this.box.scrollTop || top + h > this.box.scrollTop + view) this.box.scrollTop = Math.max(0, top - view / 2);
+    const h = this.rowHeight,
+      top = index * h,
+      view = this.box.clientHeight;
+    if (top < this.box.scrollTop || top + h > this.box.scrollTop + view)
+      this.box.scrollTop = Math.max(0, top - view / 2);
     this.draw();
   }
 
@@ -156,12 +161,24 @@ export class VirtualTree {
     const page = Math.max(1, Math.floor(this.box.clientHeight / this.rowHeight) - 1);
     const info = this.selected >= 0 ? this.info(this.selected) : null;
     switch (event.key) {
-      case 'ArrowDown': go(index + 1); break;
-      case 'ArrowUp': go(index < 0 ? 0 : index - 1); break;
-      case 'PageDown': go(index + page); break;
-      case 'PageUp': go(index - page); break;
-      case 'Home': go(0); break;
-      case 'End': go(this.nodes.length - 1); break;
+      case 'ArrowDown':
+        go(index + 1);
+        break;
+      case 'ArrowUp':
+        go(index < 0 ? 0 : index - 1);
+        break;
+      case 'PageDown':
+        go(index + page);
+        break;
+      case 'PageUp':
+        go(index - page);
+        break;
+      case 'Home':
+        go(0);
+        break;
+      case 'End':
+        go(this.nodes.length - 1);
+        break;
       case 'ArrowRight':
         if (info && info.expandable && !info.expanded) this.onToggle(this.selected);
         else if (info && info.expanded) go(index + 1);

@@ -7,7 +7,10 @@ import { ANNOTATED } from './variations.mjs';
 const AXE = path.join(root, 'web/node_modules/axe-core/axe.min.js');
 
 export async function axe(run) {
-  for (const [size, device] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+  for (const [size, device] of [
+    ['desktop', DESKTOP],
+    ['phone', PHONE],
+  ]) {
     for (const scheme of ['light', 'dark']) {
       const page = await run.page({ ...device, colorScheme: scheme }, `axe ${size} ${scheme}`);
       await open(page, run.url);
@@ -21,11 +24,21 @@ export async function axe(run) {
       await waitFor('the review', async () => /review is done/.test(await page.textContent('#review-status')), 60);
       await page.locator('#moves button[data-ply="12"]').click();
       await button(page, 'Search').click();
-      await waitFor('the Search view', async () => (await page.locator('#search-view').getAttribute('data-state')) === 'ready', 30);
+      await waitFor(
+        'the Search view',
+        async () => (await page.locator('#search-view').getAttribute('data-state')) === 'ready',
+        30,
+      );
       await page.addScriptTag({ path: AXE });
       const violations = await page.evaluate(async () => {
         const result = await window.axe.run(document, { resultTypes: ['violations'] });
-        return result.violations.map((v) => `${v.id} (${v.nodes.length}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}): ${v.help}`);
+        return result.violations.map(
+          (v) =>
+            `${v.id} (${v.nodes.length}: ${v.nodes
+              .slice(0, 3)
+              .map((n) => n.target.join(' '))
+              .join(', ')}): ${v.help}`,
+        );
       });
       if (violations.length) fail(`axe-core finds in ${size} ${scheme}:\n  ${violations.join('\n  ')}`);
       await run.shot(page, `${size}-${scheme}-search-axe.png`, { full: size === 'phone' });

@@ -1,18 +1,34 @@
 // Real play: games on a clock (the engine on its clock through UCI's clock words; a flag loses; a
 // mate ends it), resigning, and draw offers taken and refused, each ending in the game-over banner.
 import {
-  fail, button, gameButton, combo, status, fenOf, pgnOf, turnOf, waitFor, open, waitForMyMove,
-  clickMove, typeMove, setThinking, setSide, setUp, recordLength,
+  fail,
+  gameButton,
+  combo,
+  status,
+  pgnOf,
+  turnOf,
+  waitFor,
+  open,
+  waitForMyMove,
+  clickMove,
+  typeMove,
+  setThinking,
+  setUp,
 } from './harness.mjs';
 
 const banner = (page) => page.getByRole('region', { name: 'Game over' });
 
 async function waitForBanner(page, title, reason, seconds = 15) {
-  await waitFor(`the banner "${title}"`, async () => (await banner(page).isVisible()) && (await banner(page).textContent()).includes(title), seconds);
+  await waitFor(
+    `the banner "${title}"`,
+    async () => (await banner(page).isVisible()) && (await banner(page).textContent()).includes(title),
+    seconds,
+  );
   const text = (await banner(page).textContent()).replace(/\s+/g, ' ');
   if (!text.includes(reason)) fail(`the banner says "${text}", not "${reason}"`);
   for (const name of ['New game', 'Analyse'])
-    if (!(await banner(page).getByRole('button', { name, exact: true }).isVisible())) fail(`the banner has no "${name}"`);
+    if (!(await banner(page).getByRole('button', { name, exact: true }).isVisible()))
+      fail(`the banner has no "${name}"`);
   return text;
 }
 
@@ -28,26 +44,33 @@ export async function clocks(run) {
   await gameButton(page, 'New game').click();
   await waitForMyMove(page, 'the clock game to start', 10, 0);
   if (!(await page.locator('#clocks').isVisible())) fail('no clocks in a game on a clock');
-  const mine = await waitFor("White's clock to run", async () => {
-    const ms = await clockMs(page, 'w');
-    return ms < 5900 ? ms : false;
-  }, 10);
+  const mine = await waitFor(
+    "White's clock to run",
+    async () => {
+      const ms = await clockMs(page, 'w');
+      return ms < 5900 ? ms : false;
+    },
+    10,
+  );
   if (mine < 4000) fail(`White's clock jumped to ${mine} ms at its first tick in a 6 s game`);
   await clickMove(page, 'e2', 'e4');
   await waitFor('the engine to think on its clock', async () => (await turnOf(page)) === 'engine');
   const go = await page.getAttribute('body', 'data-go');
   const words = go.match(/^wtime (\d+) btime (\d+) winc 1000 binc 1000$/);
   // White's clock: what it showed before the move, less the time the move took, plus the increment.
-  if (!words || Number(words[2]) < 5950 || Number(words[2]) > 6000 || Number(words[1]) > mine + 1000) fail(`the engine was sent "go ${go}"`);
+  if (!words || Number(words[2]) < 5950 || Number(words[2]) > 6000 || Number(words[1]) > mine + 1000)
+    fail(`the engine was sent "go ${go}"`);
   await waitForMyMove(page, "the engine's answer on its clock", 10, 2);
   const engineLeft = await clockMs(page, 'b');
-  if (engineLeft >= 7000 || engineLeft < 3000) fail(`Black's clock shows ${engineLeft} ms after its move with a 1 s increment`);
-  if ((await gameButton(page, 'Take back').isDisabled()) !== true) fail('Take back is offered during a game on a clock');
+  if (engineLeft >= 7000 || engineLeft < 3000)
+    fail(`Black's clock shows ${engineLeft} ms after its move with a 1 s increment`);
+  if ((await gameButton(page, 'Take back').isDisabled()) !== true)
+    fail('Take back is offered during a game on a clock');
   await run.shot(page, 'desktop-clock.png');
   // The user's flag falls: the engine wins on time.
   await waitForBanner(page, 'Black wins', "on time: White's clock ran out.", 15);
   if (!(await pgnOf(page)).includes('[Result "0-1"]')) fail('the PGN of a game lost on time does not say 0-1');
-  if ((await clockMs(page, 'w')) !== 0) fail("the flagged clock is not at zero");
+  if ((await clockMs(page, 'w')) !== 0) fail('the flagged clock is not at zero');
   await run.shot(page, 'desktop-flag.png');
 
   // A game on a clock to a mate, by a move typed in SAN.
@@ -59,7 +82,11 @@ export async function clocks(run) {
   await run.shot(page, 'desktop-mate.png');
   // "Analyse" from the banner: the game stays, the engine looks at it.
   await banner(page).getByRole('button', { name: 'Analyse' }).click();
-  await waitFor('analysis after the game', async () => (await combo(page, 'You play').inputValue()) === 'both' && !(await banner(page).isVisible()), 5);
+  await waitFor(
+    'analysis after the game',
+    async () => (await combo(page, 'You play').inputValue()) === 'both' && !(await banner(page).isVisible()),
+    5,
+  );
   await page.context().close();
 }
 
@@ -94,7 +121,11 @@ export async function endings(run) {
   // A draw offered a queen down: refused, and the game goes on.
   await setUp(page, '3qk3/8/8/8/8/8/8/4K3 w - - 0 1');
   await gameButton(page, 'Offer draw').click();
-  await waitFor('the refusal of the draw', async () => /declines the draw\. Your move/.test(await status(page)) && (await turnOf(page)) === 'user', 15);
+  await waitFor(
+    'the refusal of the draw',
+    async () => /declines the draw\. Your move/.test(await status(page)) && (await turnOf(page)) === 'user',
+    15,
+  );
   if (await banner(page).isVisible()) fail('a refused draw ended the game');
   // Offered while the engine thinks: it answers once it has thought, then plays on. At full strength,
   // which thinks its second: the games before have had a level proposed, which answers at once.
@@ -104,6 +135,7 @@ export async function endings(run) {
   await waitFor('the engine to think', async () => (await turnOf(page)) === 'engine');
   await gameButton(page, 'Offer draw').click();
   await waitForMyMove(page, "the engine's move after refusing", 20, 2);
-  if (!/declines the draw/.test(await status(page))) fail(`the engine's answer to the offer is not said: ${await status(page)}`);
+  if (!/declines the draw/.test(await status(page)))
+    fail(`the engine's answer to the offer is not said: ${await status(page)}`);
   await page.context().close();
 }

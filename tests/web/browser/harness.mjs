@@ -45,14 +45,26 @@ export async function launch(chromiumPath) {
   if (!existsSync(chromiumPath)) fail(`no Chromium at ${chromiumPath}: install Debian's package chromium`);
   return chromium.launch({
     executablePath: chromiumPath,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--autoplay-policy=no-user-gesture-required',
+    ],
   });
 }
 
 export const DESKTOP = { viewport: { width: 1280, height: 860 } };
 export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-export const PHONE_LANDSCAPE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+export const PHONE_LANDSCAPE = {
+  viewport: { width: 844, height: 390 },
+  deviceScaleFactor: 2,
+  isMobile: true,
+  hasTouch: true,
+};
 
 // A test's run: the browser, the page's address, where screenshots go, and the problems met (any
 // console error or uncaught exception of any page fails the test).
@@ -101,7 +113,8 @@ export class Run {
 // ---- finding the page's controls by their accessible names ----
 
 export const button = (page, name) => page.getByRole('button', { name, exact: true });
-export const gameButton = (page, name) => page.getByRole('toolbar', { name: 'Game' }).getByRole('button', { name, exact: true });
+export const gameButton = (page, name) =>
+  page.getByRole('toolbar', { name: 'Game' }).getByRole('button', { name, exact: true });
 export const meter = (page) => page.getByRole('meter', { name: 'Evaluation' });
 export const boardGroup = (page) => page.getByRole('group', { name: 'Board' });
 export const textbox = (page, name) => page.getByRole('textbox', { name, exact: true });
@@ -145,19 +158,24 @@ export async function recordLength(page) {
 
 // Waits until it is the user's move, with `plies` moves in the record when given.
 export async function waitForMyMove(page, what, seconds = 30, plies = null) {
-  await waitFor(what, async () => {
-    const text = await status(page);
-    if (/not a legal move|stopped|could not/.test(text)) fail(`the page says: ${text}`);
-    if (!text.includes('Your move') || (await turnOf(page)) !== 'user') return false;
-    return plies === null || (await recordLength(page)) === plies;
-  }, seconds);
+  await waitFor(
+    what,
+    async () => {
+      const text = await status(page);
+      if (/not a legal move|stopped|could not/.test(text)) fail(`the page says: ${text}`);
+      if (!text.includes('Your move') || (await turnOf(page)) !== 'user') return false;
+      return plies === null || (await recordLength(page)) === plies;
+    },
+    seconds,
+  );
 }
 
 // Every move in the page's record is legal, by a replay of its PGN, and the record has `plies`.
 export async function checkRecord(page, plies) {
   const chess = await recordOf(page);
   if (!chess) fail(`the page's PGN does not replay:\n${await pgnOf(page)}`);
-  if (plies !== null && chess.history().length !== plies) fail(`the record has ${chess.history().length} plies, not ${plies}`);
+  if (plies !== null && chess.history().length !== plies)
+    fail(`the record has ${chess.history().length} plies, not ${plies}`);
   return chess;
 }
 
@@ -189,8 +207,9 @@ export async function typeMove(page, text) {
 
 // The placement of the pieces the board draws, as the first field of a FEN.
 export async function boardPlacement(page) {
-  const pieces = await page.locator('#board .pieces g[data-square]').evaluateAll((nodes) =>
-    nodes.map((n) => [n.getAttribute('data-square'), n.getAttribute('data-piece')]));
+  const pieces = await page
+    .locator('#board .pieces g[data-square]')
+    .evaluateAll((nodes) => nodes.map((n) => [n.getAttribute('data-square'), n.getAttribute('data-piece')]));
   const chess = new Chess();
   chess.clear();
   for (const [square, piece] of pieces) chess.put({ color: piece[0], type: piece[1] }, square);
@@ -204,9 +223,13 @@ export async function waitForBoard(page, fen, what) {
 
 // Waits until the board has done its turns and shows `colour` at the bottom.
 export async function boardTurned(page, colour) {
-  await waitFor(`the board to turn ${colour === 'w' ? 'White' : 'Black'} to the bottom`,
-    async () => (await page.getAttribute('#board', 'data-turning')) === 'false', 10);
-  const a1 = await squareBox(page, 'a1'), a8 = await squareBox(page, 'a8');
+  await waitFor(
+    `the board to turn ${colour === 'w' ? 'White' : 'Black'} to the bottom`,
+    async () => (await page.getAttribute('#board', 'data-turning')) === 'false',
+    10,
+  );
+  const a1 = await squareBox(page, 'a1'),
+    a8 = await squareBox(page, 'a8');
   return (a1.y > a8.y ? 'w' : 'b') === colour;
 }
 
@@ -214,14 +237,20 @@ export async function boardTurned(page, colour) {
 // of the position shown, asked for at each update, comes after them (a search stopped or left,
 // whose answer the page drops, among them).
 export async function engineCaughtUp(page, what) {
-  await waitFor(what, async () => {
-    const fen = await page.getAttribute('#eval-value', 'data-fen');
-    return fen !== null && fen === (await fenOf(page));
-  }, 30);
+  await waitFor(
+    what,
+    async () => {
+      const fen = await page.getAttribute('#eval-value', 'data-fen');
+      return fen !== null && fen === (await fenOf(page));
+    },
+    30,
+  );
 }
 
 export async function thinkingRows(page) {
-  return page.locator('#thinking tbody tr').evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+  return page
+    .locator('#thinking tbody tr')
+    .evaluateAll((rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
 }
 
 // The time control: "movetime" (seconds), "depth" (plies) or "clock" (a preset, or custom minutes
@@ -238,7 +267,7 @@ export async function setThinking(page, kind, value, increment) {
       await page.getByRole('spinbutton', { name: 'Increment (s)' }).fill(String(increment));
     }
   }
-  await page.locator('#side').click({ position: { x: 2, y: 2 } });  // the field's change is taken on leaving it
+  await page.locator('#side').click({ position: { x: 2, y: 2 } }); // the field's change is taken on leaving it
 }
 
 export async function setSide(page, side) {
@@ -254,6 +283,10 @@ export async function setUp(page, fen, turn = 'user') {
   await waitFor(`the set-up of ${fen}`, async () => {
     const error = await page.textContent('#fen-error');
     if (error) fail(`the set-up of ${fen} was refused: ${error}`);
-    return (await turnOf(page)) === turn && (await recordLength(page)) === 0 && (await pgnOf(page)).includes(fen.split(' ')[0]);
+    return (
+      (await turnOf(page)) === turn &&
+      (await recordLength(page)) === 0 &&
+      (await pgnOf(page)).includes(fen.split(' ')[0])
+    );
   });
 }

@@ -2,35 +2,70 @@
 // dark mode under an emulated preference, the names and labels of every control, the About page
 // with its notices, and the phone held upright and sideways.
 import {
-  fail, button, gameButton, meter, boardGroup, textbox, combo, status, fenOf, turnOf, waitFor, open,
-  waitForMyMove, clickMove, typeMove, setThinking, setUp, thinkingRows, squareBox, DESKTOP, PHONE, PHONE_LANDSCAPE,
+  fail,
+  button,
+  gameButton,
+  meter,
+  waitFor,
+  open,
+  waitForMyMove,
+  clickMove,
+  typeMove,
+  setThinking,
+  setUp,
+  DESKTOP,
+  PHONE,
+  PHONE_LANDSCAPE,
 } from './harness.mjs';
 
 // An AudioContext that plays nothing and records each tone started: its frequency.
 function recordingAudio() {
   window.played = [];
   class Param {
-    constructor() { this.value = 0; }
+    constructor() {
+      this.value = 0;
+    }
     setValueAtTime() {}
     exponentialRampToValueAtTime() {}
     linearRampToValueAtTime() {}
   }
   class Node {
-    connect(next) { return next; }
+    connect(next) {
+      return next;
+    }
   }
   class Oscillator extends Node {
-    constructor() { super(); this.frequency = new Param(); this.type = 'sine'; }
-    start() { window.played.push(this.frequency.value); }
+    constructor() {
+      super();
+      this.frequency = new Param();
+      this.type = 'sine';
+    }
+    start() {
+      window.played.push(this.frequency.value);
+    }
     stop() {}
   }
   class Gain extends Node {
-    constructor() { super(); this.gain = new Param(); }
+    constructor() {
+      super();
+      this.gain = new Param();
+    }
   }
   window.AudioContext = class {
-    constructor() { this.state = 'running'; this.currentTime = 0; this.destination = new Node(); }
-    createOscillator() { return new Oscillator(); }
-    createGain() { return new Gain(); }
-    resume() { return Promise.resolve(); }
+    constructor() {
+      this.state = 'running';
+      this.currentTime = 0;
+      this.destination = new Node();
+    }
+    createOscillator() {
+      return new Oscillator();
+    }
+    createGain() {
+      return new Gain();
+    }
+    resume() {
+      return Promise.resolve();
+    }
   };
 }
 
@@ -56,16 +91,23 @@ export async function sound(run) {
   if ((await toggle.getAttribute('aria-pressed')) !== 'true') fail('the Sound toggle does not say it is on');
   // A quiet move, a capture and a check, each with its own sound, then the end of a game.
   const sounds = {};
-  for (const [name, move] of [['move', 'Kd1'], ['capture', 'exd5'], ['check', 'Ra8+']]) {
+  for (const [name, move] of [
+    ['move', 'Kd1'],
+    ['capture', 'exd5'],
+    ['check', 'Ra8+'],
+  ]) {
     await setUp(page, '4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1');
     await played();
     await typeMove(page, move);
     sounds[name] = await sounded(`the sound of ${move}`);
     await waitForMyMove(page, `the engine's answer to ${move}`, 20, 2);
   }
-  await played();  // the engine's answer to the check sounded already: the end's tones come alone
+  await played(); // the engine's answer to the check sounded already: the end's tones come alone
   await gameButton(page, 'Resign').click();
-  await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
+  await page
+    .getByRole('dialog', { name: 'Resign the game?' })
+    .getByRole('button', { name: 'Resign', exact: true })
+    .click();
   sounds.end = await sounded('the sound of the end');
   const names = Object.keys(sounds);
   for (const name of names) if (!sounds[name].length) fail(`no sound for the ${name}`);
@@ -86,10 +128,14 @@ export async function sound(run) {
 
 // The relative luminance of a CSS colour "rgb(r, g, b)".
 function luminance(colour) {
-  const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((v) => {
-    const c = v / 255;
-    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  });
+  const [r, g, b] = colour
+    .match(/\d+(\.\d+)?/g)
+    .slice(0, 3)
+    .map(Number)
+    .map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
   return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
 
@@ -109,9 +155,24 @@ async function checkContrast(page, where) {
       }
       return 'rgb(255, 255, 255)';
     };
-    const picks = ['#status', '.card h2', '.field label', '#side-choice', '#moves .number', '#search-score strong',
-      '#search-score span', '.note', 'header h1', '#about', 'button#new', '#eval-value'];
-    return picks.map((sel) => document.querySelector(sel)).filter(Boolean).map((el) => [el.id || el.className || el.tagName, colourOf(el), backOf(el)]);
+    const picks = [
+      '#status',
+      '.card h2',
+      '.field label',
+      '#side-choice',
+      '#moves .number',
+      '#search-score strong',
+      '#search-score span',
+      '.note',
+      'header h1',
+      '#about',
+      'button#new',
+      '#eval-value',
+    ];
+    return picks
+      .map((sel) => document.querySelector(sel))
+      .filter(Boolean)
+      .map((el) => [el.id || el.className || el.tagName, colourOf(el), backOf(el)]);
   });
   for (const [name, fg, bg] of pairs) {
     const ratio = contrast(fg, bg);
@@ -123,7 +184,8 @@ export async function darkMode(run) {
   const page = await run.page({ ...DESKTOP, colorScheme: 'dark' }, 'dark');
   await open(page, run.url);
   if ((await page.getAttribute('html', 'data-theme')) !== 'dark') fail('the dark preference does not darken the page');
-  if ((await button(page, 'Dark mode').getAttribute('aria-pressed')) !== 'true') fail('the Dark mode toggle does not say it is on');
+  if ((await button(page, 'Dark mode').getAttribute('aria-pressed')) !== 'true')
+    fail('the Dark mode toggle does not say it is on');
   const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   if (luminance(background) > 0.05) fail(`the dark page's background is ${background}`);
   await setThinking(page, 'depth', 3);
@@ -132,7 +194,8 @@ export async function darkMode(run) {
   await checkContrast(page, 'dark mode');
   await run.shot(page, 'desktop-dark.png');
   await button(page, 'Dark mode').click();
-  if ((await page.getAttribute('html', 'data-theme')) !== 'light') fail('the Dark mode toggle does not lighten the page');
+  if ((await page.getAttribute('html', 'data-theme')) !== 'light')
+    fail('the Dark mode toggle does not lighten the page');
   await checkContrast(page, 'light mode');
   // The choice outlives the preference and a reload.
   await page.reload();
@@ -148,10 +211,25 @@ export async function accessibility(run) {
   await open(page, run.url);
   await setThinking(page, 'depth', 3);
   const names = [
-    ['group', 'Board'], ['meter', 'Evaluation'], ['button', 'New game'], ['button', 'Take back'], ['button', 'Flip'],
-    ['button', 'Move now'], ['button', 'First move'], ['button', 'Previous move'], ['button', 'Next move'],
-    ['button', 'Last move'], ['button', 'Import PGN'], ['textbox', 'FEN'], ['button', 'Resign'], ['button', 'Offer draw'],
-    ['combobox', 'Level'], ['button', 'Sound'], ['button', 'Dark mode'], ['textbox', 'Your move'], ['link', 'About'],
+    ['group', 'Board'],
+    ['meter', 'Evaluation'],
+    ['button', 'New game'],
+    ['button', 'Take back'],
+    ['button', 'Flip'],
+    ['button', 'Move now'],
+    ['button', 'First move'],
+    ['button', 'Previous move'],
+    ['button', 'Next move'],
+    ['button', 'Last move'],
+    ['button', 'Import PGN'],
+    ['textbox', 'FEN'],
+    ['button', 'Resign'],
+    ['button', 'Offer draw'],
+    ['combobox', 'Level'],
+    ['button', 'Sound'],
+    ['button', 'Dark mode'],
+    ['textbox', 'Your move'],
+    ['link', 'About'],
   ];
   for (const [role, name] of names) {
     const count = await page.getByRole(role, { name, exact: true }).count();
@@ -162,7 +240,10 @@ export async function accessibility(run) {
     for (const el of document.querySelectorAll('button, select, input, textarea, a[href]')) {
       if (el.closest('[hidden], dialog:not([open])') || el.offsetParent === null) continue;
       const labels = el.labels ? [...el.labels].map((l) => l.textContent.trim()).join(' ') : '';
-      const visible = (el.tagName === 'BUTTON' || el.tagName === 'A' ? el.textContent.trim() : labels).replace(/\s+/g, ' ');
+      const visible = (el.tagName === 'BUTTON' || el.tagName === 'A' ? el.textContent.trim() : labels).replace(
+        /\s+/g,
+        ' ',
+      );
       const name = (el.getAttribute('aria-label') || visible).toLowerCase();
       if (!visible || !name.includes(visible.toLowerCase())) out.push(el.outerHTML.slice(0, 80));
     }
@@ -181,8 +262,19 @@ export async function accessibility(run) {
   // The About page, with every notice.
   await page.getByRole('link', { name: 'About' }).click();
   await page.waitForURL(/about\.html$/);
-  const notices = await page.locator('a[href^="licenses/"]').evaluateAll((links) => links.map((a) => a.getAttribute('href')));
-  for (const file of ['licenses/oxel.txt', 'licenses/cm-chessboard.txt', 'licenses/chess.js.txt', 'licenses/pgn-parser.txt', 'licenses/pgn-types.txt', 'licenses/pieces.txt', 'licenses/emscripten.txt', 'licenses/musl-COPYRIGHT.txt']) {
+  const notices = await page
+    .locator('a[href^="licenses/"]')
+    .evaluateAll((links) => links.map((a) => a.getAttribute('href')));
+  for (const file of [
+    'licenses/oxel.txt',
+    'licenses/cm-chessboard.txt',
+    'licenses/chess.js.txt',
+    'licenses/pgn-parser.txt',
+    'licenses/pgn-types.txt',
+    'licenses/pieces.txt',
+    'licenses/emscripten.txt',
+    'licenses/musl-COPYRIGHT.txt',
+  ]) {
     if (!notices.includes(file)) fail(`the About page does not link ${file}`);
     const response = await page.request.get(new URL(file, page.url()).href);
     if (!response.ok() || (await response.text()).length < 200) fail(`${file} is not served`);
@@ -200,7 +292,8 @@ async function checkTargets(page, where) {
     for (const el of document.querySelectorAll('button, select, input, textarea, a[href], summary')) {
       if (el.closest('[hidden], dialog:not([open])') || el.offsetParent === null) continue;
       const box = el.getBoundingClientRect();
-      if (box.height < 43.5 || box.width < 43.5) out.push(`${(el.id || el.textContent.trim()).slice(0, 24)} ${Math.round(box.width)}x${Math.round(box.height)}`);
+      if (box.height < 43.5 || box.width < 43.5)
+        out.push(`${(el.id || el.textContent.trim()).slice(0, 24)} ${Math.round(box.width)}x${Math.round(box.height)}`);
     }
     return out;
   });
@@ -228,14 +321,22 @@ export async function phone(run) {
   await setThinking(side, 'depth', 3);
   await side.evaluate(() => window.scrollTo(0, 0));
   const view = side.viewportSize();
-  const boxes = await side.evaluate(() => [...document.querySelectorAll('#board, #navigation button, #actions button, #status')].map((el) => {
-    const b = el.getBoundingClientRect();
-    return { name: el.id || el.textContent.trim(), left: b.left, top: b.top, right: b.right, bottom: b.bottom };
-  }));
-  const outside = boxes.filter((b) => b.left < 0 || b.top < 0 || b.right > view.width + 0.5 || b.bottom > view.height + 0.5);
-  if (outside.length) fail(`held sideways, off the screen: ${outside.map((b) => `${b.name} (${Math.round(b.right)},${Math.round(b.bottom)})`).join(', ')}`);
+  const boxes = await side.evaluate(() =>
+    [...document.querySelectorAll('#board, #navigation button, #actions button, #status')].map((el) => {
+      const b = el.getBoundingClientRect();
+      return { name: el.id || el.textContent.trim(), left: b.left, top: b.top, right: b.right, bottom: b.bottom };
+    }),
+  );
+  const outside = boxes.filter(
+    (b) => b.left < 0 || b.top < 0 || b.right > view.width + 0.5 || b.bottom > view.height + 0.5,
+  );
+  if (outside.length)
+    fail(
+      `held sideways, off the screen: ${outside.map((b) => `${b.name} (${Math.round(b.right)},${Math.round(b.bottom)})`).join(', ')}`,
+    );
   const boardBox = boxes.find((b) => b.name === 'board');
-  if (boardBox.bottom - boardBox.top < view.height * 0.6) fail(`held sideways the board is only ${Math.round(boardBox.bottom - boardBox.top)} px high`);
+  if (boardBox.bottom - boardBox.top < view.height * 0.6)
+    fail(`held sideways the board is only ${Math.round(boardBox.bottom - boardBox.top)} px high`);
   await checkTargets(side, 'phone landscape');
   await clickMove(side, 'e2', 'e4', true);
   await waitForMyMove(side, "the engine's answer sideways", 30, 2);

@@ -1,9 +1,28 @@
 // Playing a game against the engine, as a person plays it: moves by clicks and typed, take back,
 // a promotion through the dialog, "Move now", both builds, watching; and the faults once met there.
 import {
-  Chess, fail, sleep, button, gameButton, textbox, combo, status, fenOf, pgnOf, turnOf, waitFor, open,
-  recordLength, waitForMyMove, checkRecord, squareBox, clickMove, typeMove, boardPlacement, thinkingRows,
-  setThinking, setSide, setUp, boardTurned, engineCaughtUp,
+  Chess,
+  fail,
+  sleep,
+  gameButton,
+  combo,
+  fenOf,
+  pgnOf,
+  turnOf,
+  waitFor,
+  open,
+  recordLength,
+  waitForMyMove,
+  checkRecord,
+  squareBox,
+  clickMove,
+  typeMove,
+  thinkingRows,
+  setThinking,
+  setSide,
+  setUp,
+  boardTurned,
+  engineCaughtUp,
 } from './harness.mjs';
 import { LEVELS } from '../../../web/src/levels.js';
 
@@ -15,7 +34,9 @@ async function checkBreakdown(run, page) {
   });
   const native = run.nativeEval(fen);
   if (Number(shown.value) !== native.value || Number(shown.total) !== native.total)
-    fail(`the page's breakdown of ${fen} gives ${shown.value} (total ${shown.total}), the console's eval ${native.value} (total ${native.total})`);
+    fail(
+      `the page's breakdown of ${fen} gives ${shown.value} (total ${shown.total}), the console's eval ${native.value} (total ${native.total})`,
+    );
 }
 
 // Records, each time the move list changes, whether the board and the FEN box change with it: the
@@ -26,8 +47,9 @@ async function watchListAgainstBoard(page) {
     window.listAhead = [];
     new MutationObserver(() => {
       const shown = document.querySelector('#moves [aria-current="true"]');
-      const board = document.getElementById('board').dataset.fen, box = document.getElementById('fen').value;
-      if (shown && (board !== box)) window.listAhead.push(`${shown.textContent} (board ${board}, FEN box ${box})`);
+      const board = document.getElementById('board').dataset.fen,
+        box = document.getElementById('fen').value;
+      if (shown && board !== box) window.listAhead.push(`${shown.textContent} (board ${board}, FEN box ${box})`);
     }).observe(document.getElementById('moves'), { childList: true, subtree: true });
   });
 }
@@ -50,15 +72,22 @@ export async function playGame(run) {
   const took = Number(await page.getAttribute('body', 'data-search-ms'));
   if (took > 800 || took < 450) fail(`half a second a move took ${took} ms from "go" to its move`);
   // The engine's move is announced in words.
-  const said = await waitFor('the announcement of the engine\'s move', async () => {
-    const text = await page.textContent('#announce');
-    return /^Engine played /.test(text) ? text : null;
-  }, 3);
+  const said = await waitFor(
+    "the announcement of the engine's move",
+    async () => {
+      const text = await page.textContent('#announce');
+      return /^Engine played /.test(text) ? text : null;
+    },
+    3,
+  );
   console.log(`  0.5 s a move: ${took} ms from "go" to the move; "${said}"`);
 
   // Shallow thinking lines show no speed: it is measured over too short a time.
   await setThinking(page, 'depth', 3);
-  const plan = [['g1', 'f3'], ['f1', 'c4', 'e2', 'd3', 'b5']];
+  const plan = [
+    ['g1', 'f3'],
+    ['f1', 'c4', 'e2', 'd3', 'b5'],
+  ];
   let plies = 2;
   for (const [from, ...targets] of plan) {
     const chess = new Chess(await fenOf(page));
@@ -79,10 +108,15 @@ export async function playGame(run) {
   plies += 2;
   await waitForMyMove(page, "the engine's answer to O-O", 30, plies);
   const position = new Chess(await fenOf(page));
-  if (position.get('g1')?.type !== 'k' || position.get('f1')?.type !== 'r') fail(`the king did not castle: ${position.fen()}`);
+  if (position.get('g1')?.type !== 'k' || position.get('f1')?.type !== 'r')
+    fail(`the king did not castle: ${position.fen()}`);
   // A move that is not legal is refused with a word, and changes nothing.
   await typeMove(page, 'Ke4');
-  await waitFor('the refusal of an illegal move', async () => /not a legal move/.test(await page.textContent('#move-error')), 3);
+  await waitFor(
+    'the refusal of an illegal move',
+    async () => /not a legal move/.test(await page.textContent('#move-error')),
+    3,
+  );
   if ((await recordLength(page)) !== plies) fail('an illegal typed move changed the record');
   await checkBreakdown(run, page);
   await run.shot(page, 'desktop-game.png');
@@ -93,7 +127,8 @@ export async function playGame(run) {
   // Take back: the castling and its answer go.
   await gameButton(page, 'Take back').click();
   await waitForMyMove(page, 'the position after taking back', 30, plies - 2);
-  if (!/agrees to take back\. Your move/.test(await page.textContent('#status'))) fail(`the engine's answer to the take-back is not said: ${await page.textContent('#status')}`);
+  if (!/agrees to take back\. Your move/.test(await page.textContent('#status')))
+    fail(`the engine's answer to the take-back is not said: ${await page.textContent('#status')}`);
   if (new Chess(await fenOf(page)).get('e1')?.type !== 'k') fail('taking back left the king off e1');
   await page.context().close();
 }
@@ -103,10 +138,13 @@ export async function playGame(run) {
 // screen, -1 up).
 async function checkDialogOn(page, colour, to, step) {
   await page.getByRole('button', { name: 'Queen' }).waitFor({ state: 'visible', timeout: 5000 });
-  if ((await page.getByRole('dialog', { name: 'Choose promotion piece' }).count()) !== 1) fail('the open promotion dialog is not named');
+  if ((await page.getByRole('dialog', { name: 'Choose promotion piece' }).count()) !== 1)
+    fail('the open promotion dialog is not named');
   const target = await squareBox(page, to);
-  const button = (piece) => page.locator(`.promotion-dialog-button-group[data-piece="${colour}${piece}"] rect`).boundingBox();
-  const queen = await button('q'), knight = await button('n');
+  const button = (piece) =>
+    page.locator(`.promotion-dialog-button-group[data-piece="${colour}${piece}"] rect`).boundingBox();
+  const queen = await button('q'),
+    knight = await button('n');
   if (Math.abs(queen.x - target.x) > 1 || Math.abs(queen.y - target.y) > 1)
     fail(`the queen of the promotion dialog is at ${queen.x},${queen.y}, the square ${to} at ${target.x},${target.y}`);
   if (Math.abs(knight.x - target.x) > 1 || Math.abs(knight.y - (target.y + step * 3 * target.height)) > 1)
@@ -150,8 +188,11 @@ export async function searchControls(run) {
   await setSide(page, 'b');
   await gameButton(page, 'New game').click();
   // Well into the search: lines of depth 4 and more.
-  await waitFor('thinking lines of the long search', async () => (await turnOf(page)) === 'engine' &&
-    (await thinkingRows(page)).some((row) => Number(row[0]) >= 4), 30);
+  await waitFor(
+    'thinking lines of the long search',
+    async () => (await turnOf(page)) === 'engine' && (await thinkingRows(page)).some((row) => Number(row[0]) >= 4),
+    30,
+  );
   const asked = Date.now();
   await gameButton(page, 'Move now').click();
   // Now, not at the end of its minute: within a tenth of it however busy the machine (it takes well
@@ -172,7 +213,10 @@ export async function searchControls(run) {
 
   // Switching the build while the engine searches, then taking back at once.
   await clickMove(page, answer.from, answer.to);
-  await waitFor('the long search to begin again', async () => (await turnOf(page)) === 'engine' && (await thinkingRows(page)).length > 0);
+  await waitFor(
+    'the long search to begin again',
+    async () => (await turnOf(page)) === 'engine' && (await thinkingRows(page)).length > 0,
+  );
   await combo(page, 'Engine').selectOption('oxel');
   await gameButton(page, 'Take back').click();
   await waitForMyMove(page, 'the position after switching the build and taking back', 15, 1);
@@ -192,7 +236,12 @@ export async function searchControls(run) {
   await waitFor('the engine to play both sides', async () => (await recordLength(page)) >= 7, 60);
   await setSide(page, 'w');
   const watched = await recordLength(page);
-  await waitForMyMove(page, 'the engine to finish its move after watching', 30, watched % 2 === 0 ? watched : watched + 1);
+  await waitForMyMove(
+    page,
+    'the engine to finish its move after watching',
+    30,
+    watched % 2 === 0 ? watched : watched + 1,
+  );
   await checkRecord(page, null);
   await run.shot(page, 'desktop.png');
   await page.context().close();
@@ -206,7 +255,7 @@ export async function flipping(run) {
 
   const flip = gameButton(page, 'Flip');
   await flip.click();
-  await sleep(60);  // the second click while the board turns: input timing, no wait
+  await sleep(60); // the second click while the board turns: input timing, no wait
   await flip.click();
   if (!(await boardTurned(page, 'w'))) fail('two quick Flips left Black at the bottom');
   await flip.click();
@@ -214,7 +263,8 @@ export async function flipping(run) {
   if (!(await boardTurned(page, 'w'))) fail('Flip then New game left Black at the bottom for a player of White');
   await flip.click();
   if (!(await boardTurned(page, 'b'))) fail('Flip did not turn the board');
-  if ((await page.getAttribute('#evalbar', 'data-orientation')) !== 'b') fail('the evaluation bar did not turn with the board');
+  if ((await page.getAttribute('#evalbar', 'data-orientation')) !== 'b')
+    fail('the evaluation bar did not turn with the board');
   await page.context().close();
 }
 
@@ -225,7 +275,11 @@ export async function levels(run) {
   const page = await run.page();
   await open(page, run.url);
   const names = await combo(page, 'Level').locator('option').allTextContents();
-  if (names.length !== LEVELS.length || !/^full strength, about \d+ Elo$/.test(names[0]) || !/^level 1, about \d+ Elo$/.test(names[names.length - 1]))
+  if (
+    names.length !== LEVELS.length ||
+    !/^full strength, about \d+ Elo$/.test(names[0]) ||
+    !/^level 1, about \d+ Elo$/.test(names[names.length - 1])
+  )
     fail(`the level choice lists ${JSON.stringify(names)}`);
   await setThinking(page, 'movetime', 0.5);
   await combo(page, 'Level').selectOption('1');
@@ -240,11 +294,16 @@ export async function levels(run) {
   if (bar !== 'no score yet') fail(`the bar shows level 1's score: ${bar}`);
   const note = await page.locator('#thinking-note').textContent();
   if (!/level 1/.test(note)) fail(`no note says why level 1's thinking is not shown: "${note}"`);
-  if (!/\[Black "oxel_tt \(hashing\), level 1"\]/.test(await pgnOf(page))) fail(`the record does not name level 1:\n${await pgnOf(page)}`);
+  if (!/\[Black "oxel_tt \(hashing\), level 1"\]/.test(await pgnOf(page)))
+    fail(`the record does not name level 1:\n${await pgnOf(page)}`);
   await run.shot(page, 'level.png');
   // Analysis of the same position goes deeper: the level is only for the engine's moves.
   await setSide(page, 'both');
-  await waitFor('analysis beyond one ply', async () => (await thinkingRows(page)).some((row) => Number(row[0]) >= 4), 20);
+  await waitFor(
+    'analysis beyond one ply',
+    async () => (await thinkingRows(page)).some((row) => Number(row[0]) >= 4),
+    20,
+  );
   await setSide(page, 'w');
   await combo(page, 'Level').selectOption('full');
   // "During a game: hide the engine" hides it at full strength too: no lines, bar, headline or
@@ -255,12 +314,21 @@ export async function levels(run) {
   await clickMove(page, 'd2', 'd4');
   await waitForMyMove(page, "the hidden engine's answer to d4", 10, 2);
   const hidden = {
-    rows: (await thinkingRows(page)).length, lines: await page.locator('#best-lines li').count(),
+    rows: (await thinkingRows(page)).length,
+    lines: await page.locator('#best-lines li').count(),
     bar: await page.getByRole('meter', { name: 'Evaluation' }).getAttribute('aria-valuetext'),
-    headline: await page.textContent('#search-score'), arrow: await page.getAttribute('#board', 'data-arrow'),
+    headline: await page.textContent('#search-score'),
+    arrow: await page.getAttribute('#board', 'data-arrow'),
     note: await page.textContent('#thinking-note'),
   };
-  if (hidden.rows || hidden.lines || hidden.bar !== 'no score yet' || !/hidden during the game/.test(hidden.headline) || hidden.arrow || !/hidden during the game/.test(hidden.note))
+  if (
+    hidden.rows ||
+    hidden.lines ||
+    hidden.bar !== 'no score yet' ||
+    !/hidden during the game/.test(hidden.headline) ||
+    hidden.arrow ||
+    !/hidden during the game/.test(hidden.note)
+  )
     fail(`the engine shows itself in a game where it is hidden: ${JSON.stringify(hidden)}`);
   await combo(page, 'During a game').selectOption('level');
   console.log('  level 1: its thinking not shown; analysis at full strength; the engine hidden when asked');
@@ -275,7 +343,8 @@ export async function followsPlayer(run) {
   await open(page, run.url);
   await setThinking(page, 'depth', 1);
   const rating = page.locator('#rating');
-  if ((await rating.textContent()).trim()) fail(`an estimate is shown before any game: "${await rating.textContent()}"`);
+  if ((await rating.textContent()).trim())
+    fail(`an estimate is shown before any game: "${await rating.textContent()}"`);
   const banner = page.getByRole('region', { name: 'Game over' });
   let level = '7';
   await combo(page, 'Level').selectOption(level);
@@ -285,26 +354,36 @@ export async function followsPlayer(run) {
     await clickMove(page, 'e2', 'e4');
     await waitForMyMove(page, `the level's answer in game ${game}`, 20, 2);
     await gameButton(page, 'Resign').click();
-    await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
+    await page
+      .getByRole('dialog', { name: 'Resign the game?' })
+      .getByRole('button', { name: 'Resign', exact: true })
+      .click();
     await waitFor('the game-over banner', () => banner.isVisible(), 10);
     const text = (await rating.textContent()).trim();
-    const m = /^Your rating: about (\d+) ± (\d+) \((\d+) games? against the levels\); level (\d+) is proposed\.$/.exec(text);
+    const m = /^Your rating: about (\d+) ± (\d+) \((\d+) games? against the levels\); level (\d+) is proposed\.$/.exec(
+      text,
+    );
     if (!m || Number(m[3]) !== game) fail(`after game ${game} the estimate reads "${text}"`);
     shown.push({ elo: Number(m[1]), margin: Number(m[2]), proposed: m[4] });
     await banner.getByRole('button', { name: 'New game' }).click();
     await waitForMyMove(page, `a new game after game ${game}`, 10, 0);
     const now = await combo(page, 'Level').inputValue();
-    if (now !== shown[game - 1].proposed) fail(`the new game plays level ${now}, not the proposed ${shown[game - 1].proposed}`);
+    if (now !== shown[game - 1].proposed)
+      fail(`the new game plays level ${now}, not the proposed ${shown[game - 1].proposed}`);
     if (Number(now) >= Number(level)) fail(`a lost game did not lower the level: ${level} then ${now}`);
     level = now;
   }
-  if (!(shown[1].elo < shown[0].elo && shown[1].margin < shown[0].margin)) fail(`the estimate did not fall and narrow: ${JSON.stringify(shown)}`);
+  if (!(shown[1].elo < shown[0].elo && shown[1].margin < shown[0].margin))
+    fail(`the estimate did not fall and narrow: ${JSON.stringify(shown)}`);
   await run.shot(page, 'level-follows.png');
   // Chosen by hand after the game: the choice stays.
   await clickMove(page, 'e2', 'e4');
   await waitForMyMove(page, 'the answer in game 3', 20, 2);
   await gameButton(page, 'Resign').click();
-  await page.getByRole('dialog', { name: 'Resign the game?' }).getByRole('button', { name: 'Resign', exact: true }).click();
+  await page
+    .getByRole('dialog', { name: 'Resign the game?' })
+    .getByRole('button', { name: 'Resign', exact: true })
+    .click();
   await waitFor('the game-over banner', () => banner.isVisible(), 10);
   await combo(page, 'Level').selectOption('9');
   await banner.getByRole('button', { name: 'New game' }).click();

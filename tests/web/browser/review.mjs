@@ -2,7 +2,19 @@
 // progress bar; stopped, and resumed where it stopped; the page usable meanwhile; then the graph,
 // the marks in the move list, the counts and accuracy per side, the word on a move with the better
 // move, the PGN with [%eval] comments and marks, all kept over a reload. At desktop and phone sizes.
-import { fail, button, combo, pgnOf, waitFor, open, recordLength, waitForBoard, Chess, DESKTOP, PHONE } from './harness.mjs';
+import {
+  fail,
+  button,
+  combo,
+  pgnOf,
+  waitFor,
+  open,
+  recordLength,
+  waitForBoard,
+  Chess,
+  DESKTOP,
+  PHONE,
+} from './harness.mjs';
 
 // A game of 80 plies that does not end before: each move chosen among the legal ones by a fixed
 // sequence of numbers, so that it is the same game every time (and has its share of bad moves).
@@ -23,12 +35,19 @@ export function fortyMoves() {
   }
 }
 
-const points = (page) => page.locator('#review-graph').getAttribute('data-points').then((n) => Number(n || 0));
+const points = (page) =>
+  page
+    .locator('#review-graph')
+    .getAttribute('data-points')
+    .then((n) => Number(n || 0));
 
 export async function review(run) {
   const game = fortyMoves();
   const sans = game.history();
-  for (const [size, device] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+  for (const [size, device] of [
+    ['desktop', DESKTOP],
+    ['phone', PHONE],
+  ]) {
     const page = await run.page(device, `review ${size}`);
     await open(page, run.url);
     await button(page, 'Import PGN').click();
@@ -41,29 +60,55 @@ export async function review(run) {
     // the machine (at depth 4 a fast one ends all 81 positions first).
     await combo(page, 'Each position').selectOption('movetime 300');
     await button(page, 'Review the game').click();
-    await waitFor('the review under way', async () => Number(await page.locator('#review-progress').getAttribute('value')) >= 10, 30);
+    await waitFor(
+      'the review under way',
+      async () => Number(await page.locator('#review-progress').getAttribute('value')) >= 10,
+      30,
+    );
     // The page is usable meanwhile: a move chosen shows its position.
     await page.locator('#moves button[data-ply="9"]').click();
     await waitForBoard(page, fenAfter(sans, 9), 'a position shown during the review');
     await button(page, 'Stop').click();
-    await waitFor('the review stopped', async () => /stopped after \d+ of 81/.test(await page.textContent('#review-status')), 10);
+    await waitFor(
+      'the review stopped',
+      async () => /stopped after \d+ of 81/.test(await page.textContent('#review-status')),
+      10,
+    );
     const stoppedAt = Number((await page.textContent('#review-status')).match(/after (\d+) of/)[1]);
-    if ((await points(page)) !== stoppedAt) fail(`the graph has ${await points(page)} points after ${stoppedAt} positions`);
+    if ((await points(page)) !== stoppedAt)
+      fail(`the graph has ${await points(page)} points after ${stoppedAt} positions`);
     if (stoppedAt >= 81) fail('the review was not stopped');
 
     // Resumed: it goes on from where it stopped, and ends.
     await button(page, 'Review the game').click();
-    await waitFor('the review resumed past where it stopped', async () => Number(await page.locator('#review-progress').getAttribute('value')) >= stoppedAt, 10);
+    await waitFor(
+      'the review resumed past where it stopped',
+      async () => Number(await page.locator('#review-progress').getAttribute('value')) >= stoppedAt,
+      10,
+    );
     await waitFor('the review done', async () => /review is done/.test(await page.textContent('#review-status')), 120);
     if ((await points(page)) !== 81) fail(`the finished graph has ${await points(page)} points, not 81`);
 
     // The marks in the list agree with the counts per side.
-    const marked = await page.locator('#moves button.move').evaluateAll((buttons) => buttons.map((b) => [Number(b.dataset.ply), [...b.classList].find((c) => ['inaccuracy', 'mistake', 'blunder'].includes(c)) || null]));
-    const counts = await page.locator('#review-summary tbody tr').evaluateAll((rows) => rows.map((r) => [...r.cells].slice(1, 4).map((c) => Number(c.textContent))));
-    for (const [i, colour] of [[0, 1], [1, 0]]) {
+    const marked = await page
+      .locator('#moves button.move')
+      .evaluateAll((buttons) =>
+        buttons.map((b) => [
+          Number(b.dataset.ply),
+          [...b.classList].find((c) => ['inaccuracy', 'mistake', 'blunder'].includes(c)) || null,
+        ]),
+      );
+    const counts = await page
+      .locator('#review-summary tbody tr')
+      .evaluateAll((rows) => rows.map((r) => [...r.cells].slice(1, 4).map((c) => Number(c.textContent))));
+    for (const [i, colour] of [
+      [0, 1],
+      [1, 0],
+    ]) {
       const mine = marked.filter(([ply, word]) => word && ply % 2 === colour);
       const words = ['inaccuracy', 'mistake', 'blunder'].map((w) => mine.filter(([, word]) => word === w).length);
-      if (JSON.stringify(words) !== JSON.stringify(counts[i])) fail(`${i ? 'Black' : 'White'}'s counts ${counts[i]} are not the marks in the list ${words}`);
+      if (JSON.stringify(words) !== JSON.stringify(counts[i]))
+        fail(`${i ? 'Black' : 'White'}'s counts ${counts[i]} are not the marks in the list ${words}`);
     }
     if (!marked.some(([, word]) => word === 'blunder')) fail('a game of random moves has no blunder marked');
     const accuracy = await page.locator('#review-summary tbody td:last-child').allTextContents();
@@ -72,7 +117,14 @@ export async function review(run) {
     // A blunder chosen: its word, and the better move.
     const [blunderPly] = marked.find(([, word]) => word === 'blunder');
     await page.locator(`#moves button[data-ply="${blunderPly}"]`).click();
-    await waitFor('the word on the blunder', async () => /is a blunder: it gives away 0\.\d\d of the winning chances .* Better was/.test(await page.textContent('#review-move')), 5);
+    await waitFor(
+      'the word on the blunder',
+      async () =>
+        /is a blunder: it gives away 0\.\d\d of the winning chances .* Better was/.test(
+          await page.textContent('#review-move'),
+        ),
+      5,
+    );
 
     if (size === 'desktop') {
       // The picture of the review in docs/web.md and the README (web/review.png) is this one.
@@ -89,7 +141,8 @@ export async function review(run) {
 
     // The PGN carries the review: an evaluation per move and the marks.
     const pgn = await pgnOf(page);
-    if ((pgn.match(/\[%eval\s+#?-?\d+(\.\d\d)?\]/g) || []).length !== 80) fail(`the PGN has not one [%eval] per move:\n${pgn}`);
+    if ((pgn.match(/\[%eval\s+#?-?\d+(\.\d\d)?\]/g) || []).length !== 80)
+      fail(`the PGN has not one [%eval] per move:\n${pgn}`);
     if (!/ \$4 /.test(pgn)) fail('the PGN does not mark the blunders $4');
     await run.shot(page, `${size}-review.png`, { full: size === 'phone' });
 

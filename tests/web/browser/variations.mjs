@@ -3,7 +3,18 @@
 // keys and buttons enter, leave, promote and delete; the tree, the line and the move shown come back
 // on reload and through a link. The move shown keeps the keyboard's focus. At desktop and phone sizes.
 import {
-  fail, button, textbox, pgnOf, waitFor, open, recordLength, waitForBoard, turnOf, DESKTOP, PHONE, Chess,
+  fail,
+  button,
+  textbox,
+  pgnOf,
+  waitFor,
+  open,
+  recordLength,
+  waitForBoard,
+  turnOf,
+  DESKTOP,
+  PHONE,
+  Chess,
 } from './harness.mjs';
 
 export const ANNOTATED = `[Event "A night at the opera"]
@@ -37,7 +48,10 @@ const MAIN = (() => {
 async function current(page) {
   return page.evaluate(() => {
     const shown = document.querySelector('#moves [aria-current="true"]');
-    return { name: shown ? shown.getAttribute('aria-label') : null, focused: Boolean(shown) && document.activeElement === shown };
+    return {
+      name: shown ? shown.getAttribute('aria-label') : null,
+      focused: Boolean(shown) && document.activeElement === shown,
+    };
   });
 }
 
@@ -49,7 +63,10 @@ async function importGame(page, text) {
 }
 
 export async function variations(run) {
-  for (const [size, device] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+  for (const [size, device] of [
+    ['desktop', DESKTOP],
+    ['phone', PHONE],
+  ]) {
     const page = await run.page(device, `variations ${size}`);
     await open(page, run.url);
 
@@ -68,15 +85,25 @@ export async function variations(run) {
     await waitFor('the annotated game', async () => (await recordLength(page)) === 33, 10);
     const written = await pgnOf(page);
     if (flat(written) !== flat(ANNOTATED)) fail(`the game is written back as\n${written}\nnot\n${ANNOTATED}`);
-    if (!(await moveButton(page, '4... g6, a variation').isVisible())) fail('the variation inside the variation is not shown');
-    if ((await page.locator('#moves button[data-ply="25"]').textContent()) !== 'Rxd7!!') fail('13. Rxd7 $3 is not shown as "!!"');
+    if (!(await moveButton(page, '4... g6, a variation').isVisible()))
+      fail('the variation inside the variation is not shown');
+    if ((await page.locator('#moves button[data-ply="25"]').textContent()) !== 'Rxd7!!')
+      fail('13. Rxd7 $3 is not shown as "!!"');
 
     // A move in the list keeps the keyboard's focus; the arrow keys move it with the move shown.
     await moveButton(page, '9... b5?!').click();
     await waitForBoard(page, fenAfter(MAIN.slice(0, 18)), 'the position after 9... b5');
-    await waitFor('the focus on 9... b5?!', async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '9... b5?!', focused: true }), 5);
+    await waitFor(
+      'the focus on 9... b5?!',
+      async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '9... b5?!', focused: true }),
+      5,
+    );
     await page.keyboard.press('ArrowRight');
-    await waitFor('the focus on 10. Nxb5 after the right arrow', async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '10. Nxb5!', focused: true }), 5);
+    await waitFor(
+      'the focus on 10. Nxb5 after the right arrow',
+      async () => JSON.stringify(await current(page)) === JSON.stringify({ name: '10. Nxb5!', focused: true }),
+      5,
+    );
     await page.keyboard.press('ArrowLeft');
     await waitForBoard(page, fenAfter(MAIN.slice(0, 18)), 'the position after 9... b5 again');
 
@@ -88,8 +115,10 @@ export async function variations(run) {
     await textbox(page, 'Your move').press('Enter');
     const tried = [...MAIN.slice(0, 18), 'Bxb5', 'cxb5'];
     await waitForBoard(page, fenAfter(tried), 'the position after 10. Bxb5 cxb5');
-    if ((await recordLength(page)) !== 33) fail(`a move tried inside the game left ${await recordLength(page)} plies of its 33`);
-    if (!/\(10\. Bxb5 cxb5\) 10\.\.\. cxb5/.test(flat(await pgnOf(page)))) fail(`the PGN does not hold the variation:\n${await pgnOf(page)}`);
+    if ((await recordLength(page)) !== 33)
+      fail(`a move tried inside the game left ${await recordLength(page)} plies of its 33`);
+    if (!/\(10\. Bxb5 cxb5\) 10\.\.\. cxb5/.test(flat(await pgnOf(page))))
+      fail(`the PGN does not hold the variation:\n${await pgnOf(page)}`);
     await waitFor('the analysis of the variation', async () => (await turnOf(page)) === 'analysis', 10);
     await run.shot(page, `${size}-variation.png`, { full: size === 'phone' });
 
@@ -100,13 +129,14 @@ export async function variations(run) {
     await page.keyboard.press('ArrowDown');
     await waitFor('the variation after ↓', async () => (await current(page)).name === '10. Bxb5, a variation', 5);
     await page.keyboard.press('ArrowUp');
-    await waitFor('the game\'s move after ↑', async () => (await current(page)).name === '10. Nxb5!', 5);
+    await waitFor("the game's move after ↑", async () => (await current(page)).name === '10. Nxb5!', 5);
     await page.keyboard.press('ArrowDown');
     await waitFor('the variation after ↓ again', async () => (await current(page)).name === '10. Bxb5, a variation', 5);
     await page.keyboard.press('p');
     await waitFor('the variation promoted', async () => (await recordLength(page)) === 20, 5);
     if ((await current(page)).name !== '10. Bxb5') fail('the promoted move is not shown as a move of the main line');
-    if (!/\(10\. Nxb5 \$1 cxb5 11\. Bxb5\+/.test(flat(await pgnOf(page)))) fail('the old main line is not kept as a variation');
+    if (!/\(10\. Nxb5 \$1 cxb5 11\. Bxb5\+/.test(flat(await pgnOf(page))))
+      fail('the old main line is not kept as a variation');
 
     // Arrows and circles drawn with the right button stay with their position and go into the PGN.
     const centre = async (square) => {
@@ -122,24 +152,46 @@ export async function variations(run) {
     if (size === 'desktop') {
       await rightDrag('f1', 'b5');
       await rightDrag('e8', 'e8');
-      await waitFor('the arrow and the circle drawn', async () => (await page.getAttribute('#board', 'data-shapes')) === 'f1b5 e8', 5);
-      if (!/\{\[%cal Gf1b5\] \[%csl Ge8\]\}/.test(flat(await pgnOf(page)))) fail(`the PGN lacks the drawing:\n${await pgnOf(page)}`);
+      await waitFor(
+        'the arrow and the circle drawn',
+        async () => (await page.getAttribute('#board', 'data-shapes')) === 'f1b5 e8',
+        5,
+      );
+      if (!/\{\[%cal Gf1b5\] \[%csl Ge8\]\}/.test(flat(await pgnOf(page))))
+        fail(`the PGN lacks the drawing:\n${await pgnOf(page)}`);
       await page.keyboard.press('ArrowLeft');
-      await waitFor('no drawing on the position before', async () => (await page.getAttribute('#board', 'data-shapes')) === '', 5);
+      await waitFor(
+        'no drawing on the position before',
+        async () => (await page.getAttribute('#board', 'data-shapes')) === '',
+        5,
+      );
       await page.keyboard.press('ArrowRight');
-      await waitFor('the drawing back with its position', async () => (await page.getAttribute('#board', 'data-shapes')) === 'f1b5 e8', 5);
+      await waitFor(
+        'the drawing back with its position',
+        async () => (await page.getAttribute('#board', 'data-shapes')) === 'f1b5 e8',
+        5,
+      );
     }
 
     // All of it comes back on reload: the tree, the line followed and the move shown.
     await page.reload();
-    await waitFor('the page after reload', async () => (await turnOf(page)) === 'analysis' && (await current(page)).name === '10. Bxb5', 20);
+    await waitFor(
+      'the page after reload',
+      async () => (await turnOf(page)) === 'analysis' && (await current(page)).name === '10. Bxb5',
+      20,
+    );
     if ((await recordLength(page)) !== 20) fail('the promoted line did not come back as the main line');
     if (!(await moveButton(page, '13. Rxd7!!, a variation').isVisible())) fail('the old main line did not come back');
-    if (size === 'desktop' && (await page.getAttribute('#board', 'data-shapes')) !== 'f1b5 e8') fail('the drawing did not come back');
+    if (size === 'desktop' && (await page.getAttribute('#board', 'data-shapes')) !== 'f1b5 e8')
+      fail('the drawing did not come back');
     // A link carries the tree, the headers and the move shown.
     const other = await run.page(device, `variations link ${size}`);
     await other.goto(page.url());
-    await waitFor('the linked game', async () => (await turnOf(other)) === 'analysis' && (await current(other)).name === '10. Bxb5', 20);
+    await waitFor(
+      'the linked game',
+      async () => (await turnOf(other)) === 'analysis' && (await current(other)).name === '10. Bxb5',
+      20,
+    );
     if (!(await pgnOf(other)).includes('[White "Paul Morphy"]')) fail("the link lost the game's headers");
     if (!(await moveButton(other, '4... g6, a variation').isVisible())) fail("the link lost the game's variations");
     await other.context().close();

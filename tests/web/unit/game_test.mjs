@@ -7,7 +7,11 @@ import { Game } from '../../../web/src/game.js';
 import { readPgn, writePgn, fenProblem } from '../../../web/src/pgn.js';
 
 const sans = (game) => game.moves.map((m) => m.san).join(' ');
-const mainSans = (game) => game.tree.mainLine().map((n) => n.move.san).join(' ');
+const mainSans = (game) =>
+  game.tree
+    .mainLine()
+    .map((n) => n.move.san)
+    .join(' ');
 
 function played(...moves) {
   const game = new Game();
@@ -42,7 +46,10 @@ test('variations are entered, left, promoted and deleted', () => {
   game.show(2);
   game.play('f4');
   const e5 = game.node(2);
-  assert.deepEqual(e5.children.map((n) => n.move.san), ['Nf3', 'd4', 'f4']);
+  assert.deepEqual(
+    e5.children.map((n) => n.move.san),
+    ['Nf3', 'd4', 'f4'],
+  );
   // Among the moves tried after 1... e5: up and down walk the choices, from the move shown or from
   // the position before them.
   assert.equal(game.current().move.san, 'f4');
@@ -68,13 +75,19 @@ test('variations are entered, left, promoted and deleted', () => {
   game.select(e5.children[1].children[0]);
   assert.ok(game.promote());
   assert.equal(mainSans(game), 'e4 e5 d4 exd4');
-  assert.deepEqual(e5.children.map((n) => n.move.san), ['d4', 'Nf3', 'f4']);
+  assert.deepEqual(
+    e5.children.map((n) => n.move.san),
+    ['d4', 'Nf3', 'f4'],
+  );
   assert.equal(sans(game), 'e4 e5 d4 exd4', 'the line shown stays shown');
   assert.ok(!game.promote());
   // Delete takes the move shown and all after it; the position before it is shown.
   game.select(e5.children[1]);
   assert.ok(game.deleteHere());
-  assert.deepEqual(e5.children.map((n) => n.move.san), ['d4', 'f4']);
+  assert.deepEqual(
+    e5.children.map((n) => n.move.san),
+    ['d4', 'f4'],
+  );
   assert.equal(game.current(), e5);
 });
 
@@ -83,7 +96,10 @@ test('take back keeps a move that has moves after it, drops one that has none', 
   game.show(1);
   game.play('Nf6');
   assert.equal(game.undo().san, 'Nf6');
-  assert.deepEqual(game.node(1).children.map((n) => n.move.san), ['d5']);
+  assert.deepEqual(
+    game.node(1).children.map((n) => n.move.san),
+    ['d5'],
+  );
   // "Play from here" ends the line shown where it is; the moves after it stay in the tree.
   game.select(game.node(1).children[0], true);
   game.truncate(1);
@@ -94,7 +110,11 @@ test('take back keeps a move that has moves after it, drops one that has none', 
   game.playInGame('e5');
   assert.equal(sans(game), 'd4 e5');
   assert.equal(mainSans(game), 'd4 e5', 'the game played is the main line');
-  assert.deepEqual(game.node(1).children.map((n) => n.move.san), ['e5', 'd5'], 'the line it left is kept');
+  assert.deepEqual(
+    game.node(1).children.map((n) => n.move.san),
+    ['e5', 'd5'],
+    'the line it left is kept',
+  );
   assert.equal(game.undo().san, 'e5');
   assert.equal(mainSans(game), 'd4 d5 c4');
 });
@@ -119,12 +139,21 @@ test('PGN keeps headers, comments, marks and nested variations through a round t
   assert.deepEqual(nf3.nags, ['$1']);
   assert.equal(nf3.comment, 'The usual move.');
   const e5 = read.tree.mainLine()[1];
-  assert.deepEqual(e5.children.map((n) => n.move.san), ['Nf3', 'f4']);
-  assert.deepEqual(e5.children[1].children.map((n) => n.move.san), ['exf4', 'd5']);
+  assert.deepEqual(
+    e5.children.map((n) => n.move.san),
+    ['Nf3', 'f4'],
+  );
+  assert.deepEqual(
+    e5.children[1].children.map((n) => n.move.san),
+    ['exf4', 'd5'],
+  );
   const written = writePgn(read.tree, read.headers, '1-0');
   assert.match(written, /\[WhiteElo "2700"\]/);
   const flat = written.replace(/\s+/g, ' ');
-  assert.ok(written.split('\n').every((line) => line.length < 80), 'lines of at most 79 characters');
+  assert.ok(
+    written.split('\n').every((line) => line.length < 80),
+    'lines of at most 79 characters',
+  );
   assert.match(flat, /2\. Nf3 \$1 \{The usual move\.\} \(2\. f4 exf4 \(2\.\.\. d5\) 3\. Nf3\) 2\.\.\. Nc6/);
   assert.match(flat, /a6 \$6 4\. Ba4 1-0/);
   // Written and read again, the same tree and headers.
@@ -134,7 +163,7 @@ test('PGN keeps headers, comments, marks and nested variations through a round t
   const game = new Game();
   assert.equal(game.loadPgn(ANNOTATED), null);
   assert.match(game.pgn(), /\[Result "1-0"\]/);
-  assert.ok(game.play('Nf6'));  // at the end: the game goes on, its result is open again
+  assert.ok(game.play('Nf6')); // at the end: the game goes on, its result is open again
   assert.match(game.pgn(), /\[Result "\*"\]/);
 });
 
@@ -173,7 +202,7 @@ test('what is wrong with a text is said in words: where, or which move', () => {
   assert.match(new Game().reset('rubbish w'), /four to six fields/);
 });
 
-test('a review judges each move by the chances it gives away, on lichess\'s scale', async () => {
+test("a review judges each move by the chances it gives away, on lichess's scale", async () => {
   const { judge, summarise, chances, evalText, winPercent } = await import('../../../web/src/review.js');
   const cp = (value) => ({ cp: value });
   // The scale: even is 0, a mate is clipped to 1000 centipawns either way.
@@ -183,21 +212,25 @@ test('a review judges each move by the chances it gives away, on lichess\'s scal
   // From White's and from Black's side: [mover, before, after, word].
   const cases = [
     ['w', cp(30), cp(20), null],
-    ['w', cp(0), cp(-60), 'inaccuracy'],   // loses 0.11
-    ['w', cp(0), cp(-120), 'mistake'],     // 0.22
-    ['w', cp(0), cp(-180), 'blunder'],     // 0.32
+    ['w', cp(0), cp(-60), 'inaccuracy'], // loses 0.11
+    ['w', cp(0), cp(-120), 'mistake'], // 0.22
+    ['w', cp(0), cp(-180), 'blunder'], // 0.32
     ['b', cp(0), cp(120), 'mistake'],
-    ['b', cp(0), cp(-300), null],          // a gain is no loss
-    ['w', cp(1000), cp(800), null],        // won either way: the chances barely move
+    ['b', cp(0), cp(-300), null], // a gain is no loss
+    ['w', cp(1000), cp(800), null], // won either way: the chances barely move
     ['b', { mate: 2, winner: 'b' }, cp(0), 'blunder'],
   ];
-  for (const [colour, before, after, word] of cases) assert.equal(judge(colour, before, after).word, word, JSON.stringify([colour, before, after]));
+  for (const [colour, before, after, word] of cases)
+    assert.equal(judge(colour, before, after).word, word, JSON.stringify([colour, before, after]));
   assert.ok(judge('w', cp(50), cp(50)).accuracy > 99.99, 'a move that loses nothing is accurate');
   assert.equal(evalText(cp(-35)), '-0.35');
   assert.equal(evalText({ mate: 4, winner: 'b' }), '#-4');
   // Counts and accuracy per side; a move whose positions are not searched yet is not judged.
   const { moves, sides } = summarise(['w', 'b', 'w', 'b'], [cp(20), cp(30), cp(10), cp(-200), null]);
-  assert.deepEqual(moves.map((m) => m && m.word), [null, null, 'blunder', null]);
+  assert.deepEqual(
+    moves.map((m) => m && m.word),
+    [null, null, 'blunder', null],
+  );
   assert.equal(sides.w.blunder, 1);
   assert.equal(sides.b.blunder + sides.b.mistake + sides.b.inaccuracy, 0);
   assert.ok(sides.w.accuracy < sides.b.accuracy);
